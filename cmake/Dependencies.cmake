@@ -1,0 +1,20 @@
+# Every library the project uses is a Debian package (scripts/setup-deps installs them all).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(simdjson CONFIG REQUIRED)
+find_package(nlohmann_json CONFIG REQUIRED)
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo pangocairo fontconfig)
+
+if(VARNELO_TESTS)
+  find_package(GTest CONFIG REQUIRED)
+endif()
+if(VARNELO_BENCH)
+  find_package(benchmark CONFIG REQUIRED)
+endif()

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "dispatch/MainLoop.h"
+#include "dispatch/Queue.h"
+
+using dispatch::Queue;
+using dispatch::QualityOfService;
+namespace mainloop = dispatch::mainloop;
+
+TEST(SerialQueue, RunsTasksOneAtATimeInPostingOrder) {
+    auto queue = Queue::makeSerial("test.serial");
+    std::mutex mutex;
+    std::vector<int> order;
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    for (int i = 0; i < 200; ++i) {
+        queue->async([&, i] {
+            if (++running > 1) overlapped = true;
+            {
+                std::lock_guard lock(mutex);
+                order.push_back(i);
+            }
+            --running;
+        });
+    }
+    queue->sync([] {});
+    EXPECT_FALSE(overlapped);
+    ASSERT_EQ(order.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
+}
+
+TEST(ConcurrentQueue, RunsTasksInParallel) {
+    auto queue = Queue::makeConcurrent("test.concurrent");
+    // Four tasks that each wait for all four to have started can only finish in parallel.
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    for (int i = 0; i < 4; ++i) {
+        queue->async([&] {
+            ++started;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (started < 4 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            if (started == 4) ++finished;
+        });
+    }
+    EXPECT_TRUE(mainloop::runUntil([&] { return finished == 4; }, 15));
+}
+
+TEST(GlobalQueue, KeepsWorkingWhileTasksBlock) {
+    std::atomic<bool> release{false};
+    std::atomic<int> blocked{0};
+    std::atomic<bool> laterRan{false};
+    auto& queue = Queue::global(QualityOfService::background);
+    for (int i = 0; i < 16; ++i) {
+        queue.async([&] {
+            ++blocked;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    queue.async([&] { laterRan = true; });
+    EXPECT_TRUE(mainloop::runUntil([&] { return laterRan.load(); }, 10));
+    release = true;
+}
+
+TEST(MainQueue, IdentifiesTheMainThread) {
+    EXPECT_TRUE(dispatch::isMainThread());
+    EXPECT_TRUE(Queue::main().isCurrent());
+
+    std::atomic<int> answers{0};
+    std::atomic<bool> backgroundSawMain{true};
+    std::atomic<bool> mainSawMain{false};
+    Queue::global(QualityOfService::userInteractive).async([&] {
+        backgroundSawMain = dispatch::isMainThread() || Queue::main().isCurrent();
+        ++answers;
+        Queue::main().async([&] {
+            mainSawMain = dispatch::isMainThread();
+            ++answers;
+        });
+    });
+    ASSERT_TRUE(mainloop::runUntil([&] { return answers == 2; }));
+    EXPECT_FALSE(backgroundSawMain);
+    EXPECT_TRUE(mainSawMain);
+}
+
+TEST(MainQueue, RunsPostedTasksInOrderOnlyWhenPumped) {
+    std::vector<int> order;
+    Queue::main().async([&] { order.push_back(1); });
+    Queue::main().async([&] {
+        order.push_back(2);
+        Queue::main().async([&] { order.push_back(3); });
+    });
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(mainloop::drain(), 3);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(MainQueue, SyncFromBackgroundWaitsForTheMainThread) {
+    std::atomic<bool> done{false};
+    std::atomic<bool> ranOnMain{false};
+    Queue::global().async([&] {
+        Queue::main().sync([&] { ranOnMain = dispatch::isMainThread(); });
+        done = true;
+    });
+    EXPECT_TRUE(mainloop::runUntil([&] { return done.load(); }));
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST(MainLoop, RunUntilGivesUpAfterItsTimeout) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(mainloop::runUntil([] { return false; }, 0.05));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+TEST(MainLoop, RunEndsWhenStopped) {
+    Queue::main().async([] { mainloop::stop(); });
+    mainloop::run();
+    SUCCEED();
+}
