@@ -1,5 +1,8 @@
 #include "dispatch/Clock.h"
 
+#include "dispatch/MainLoop.h"
+#include "dispatch/ThreadPool.h"
+
 #include <atomic>
 #include <cassert>
 #include <chrono>
@@ -8,9 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-
-#include "dispatch/MainLoop.h"
-#include "dispatch/ThreadPool.h"
 
 namespace dispatch {
 namespace {
@@ -73,7 +73,8 @@ public:
     // Takes the earliest task due at or before the time, if any.
     std::optional<std::pair<double, Scheduled>> takeDue(double time) {
         std::lock_guard lock(mutex_);
-        if (pending_.empty() || pending_.begin()->first.due > time) return std::nullopt;
+        if (pending_.empty() || pending_.begin()->first.due > time)
+            return std::nullopt;
         auto node = pending_.extract(pending_.begin());
         return std::pair{node.key().due, std::move(node.mapped())};
     }
@@ -88,7 +89,8 @@ private:
     };
 
     void startThreadOnce() {
-        if (threadStarted_) return;
+        if (threadStarted_)
+            return;
         threadStarted_ = true;
         std::thread([this] { fireOnSteadyTime(); }).detach();
     }
@@ -131,9 +133,13 @@ ManualClock& manualClock() {
 
 } // namespace
 
-Clock& clock() { return Timers::shared().clock(); }
+Clock& clock() {
+    return Timers::shared().clock();
+}
 
-void installSteadyClock() { Timers::shared().install(&steadyClock()); }
+void installSteadyClock() {
+    Timers::shared().install(&steadyClock());
+}
 
 void installManualClock() {
     manualClock().set(0.0);
@@ -147,7 +153,8 @@ void advance(double seconds) {
     const double target = manual.now() + seconds;
     mainloop::drain();
     while (auto due = Timers::shared().takeDue(target)) {
-        if (due->first > manual.now()) manual.set(due->first);
+        if (due->first > manual.now())
+            manual.set(due->first);
         due->second.queue->async(std::move(due->second.task));
         mainloop::drain();
     }

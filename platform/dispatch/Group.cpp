@@ -15,11 +15,13 @@ void Group::leave() {
     {
         std::lock_guard lock(mutex_);
         assert(open_ > 0 && "Group::leave() without a matching enter()");
-        if (--open_ > 0) return;
+        if (--open_ > 0)
+            return;
         ready.swap(notifications_);
         emptied_.notify_all();
     }
-    for (auto& [queue, task] : ready) queue->async(std::move(task));
+    for (auto& [queue, task] : ready)
+        queue->async(std::move(task));
 }
 
 void Group::async(Queue& queue, Task task) {

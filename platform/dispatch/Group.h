@@ -1,10 +1,10 @@
 #pragma once
 
+#include "dispatch/Queue.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <vector>
-
-#include "dispatch/Queue.h"
 
 namespace dispatch {
 

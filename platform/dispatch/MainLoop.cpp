@@ -1,13 +1,13 @@
 #include "dispatch/MainLoop.h"
 
+#include "dispatch/Queue.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
-
-#include "dispatch/Queue.h"
 
 namespace dispatch {
 namespace {
@@ -33,7 +33,8 @@ public:
         Task task;
         {
             std::lock_guard lock(mutex_);
-            if (tasks_.empty()) return false;
+            if (tasks_.empty())
+                return false;
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }
@@ -74,18 +75,25 @@ MainQueue& mainQueue() {
 
 } // namespace
 
-Queue& Queue::main() { return mainQueue(); }
+Queue& Queue::main() {
+    return mainQueue();
+}
 
-bool isMainThread() { return mainQueue().isOwner(); }
+bool isMainThread() {
+    return mainQueue().isOwner();
+}
 
 namespace mainloop {
 
-void bindToCurrentThread() { mainQueue().bind(); }
+void bindToCurrentThread() {
+    mainQueue().bind();
+}
 
 int drain() {
     mainQueue().bindIfUnbound();
     int count = 0;
-    while (mainQueue().runOne()) ++count;
+    while (mainQueue().runOne())
+        ++count;
     return count;
 }
 
@@ -94,9 +102,11 @@ bool runUntil(const std::function<bool()>& predicate, double realTimeout) {
     const auto deadline = steady_clock::now() + duration<double>(realTimeout);
     for (;;) {
         drain();
-        if (predicate()) return true;
+        if (predicate())
+            return true;
         const auto left = deadline - steady_clock::now();
-        if (left <= steady_clock::duration::zero()) return false;
+        if (left <= steady_clock::duration::zero())
+            return false;
         // Predicates may watch state that background threads change without posting.
         mainQueue().waitForWork(std::min<duration<double>>(left, milliseconds(5)));
     }
@@ -110,7 +120,9 @@ void run() {
     }
 }
 
-void stop() { mainQueue().setStopped(true); }
+void stop() {
+    mainQueue().setStopped(true);
+}
 
 } // namespace mainloop
 } // namespace dispatch

@@ -1,12 +1,12 @@
 #include "dispatch/Queue.h"
 
+#include "dispatch/Clock.h"
+#include "dispatch/ThreadPool.h"
+
 #include <array>
 #include <deque>
 #include <future>
 #include <mutex>
-
-#include "dispatch/Clock.h"
-#include "dispatch/ThreadPool.h"
 
 namespace dispatch {
 namespace {

@@ -38,8 +38,12 @@ CurrentQueueScope::CurrentQueueScope(const Queue* queue) : previous_(currentQueu
     currentQueue = queue;
 }
 
-CurrentQueueScope::~CurrentQueueScope() { currentQueue = previous_; }
+CurrentQueueScope::~CurrentQueueScope() {
+    currentQueue = previous_;
+}
 
-bool CurrentQueueScope::isRunning(const Queue* queue) { return currentQueue == queue; }
+bool CurrentQueueScope::isRunning(const Queue* queue) {
+    return currentQueue == queue;
+}
 
 } // namespace dispatch::detail

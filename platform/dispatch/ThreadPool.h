@@ -1,10 +1,10 @@
 #pragma once
 
+#include "dispatch/Queue.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-
-#include "dispatch/Queue.h"
 
 namespace dispatch::detail {
 

@@ -1,22 +1,23 @@
 // The shared main of every test program: a fresh sandbox, a service address that nothing
 // answers (so no test reaches the internet by accident), the test's thread as the main
 // thread and the manual clock.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <string>
-
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "support/TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string>
 
 namespace testsupport {
 namespace {
 std::filesystem::path sandboxPath;
 }
 
-const std::filesystem::path& sandbox() { return sandboxPath; }
+const std::filesystem::path& sandbox() {
+    return sandboxPath;
+}
 
 } // namespace testsupport
 
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
 
     std::string pattern = (std::filesystem::temp_directory_path() / "varnelo-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return 2;
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return 2;
     testsupport::sandboxPath = pattern;
     ::setenv("VARNELO_HOME", pattern.c_str(), 1);
     ::unsetenv("VARNELO_PHOTO_LIBRARY");

@@ -1,18 +1,18 @@
 #include "support/TestSupport.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <stdexcept>
 
 namespace testsupport {
 
 int unusedLoopbackPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) throw std::runtime_error("socket() failed");
+    if (fd < 0)
+        throw std::runtime_error("socket() failed");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -22,7 +22,8 @@ int unusedLoopbackPort() {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         port = ntohs(address.sin_port);
     ::close(fd);
-    if (port == 0) throw std::runtime_error("no free loopback port");
+    if (port == 0)
+        throw std::runtime_error("no free loopback port");
     return port;
 }
 

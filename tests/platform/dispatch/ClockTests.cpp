@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <string>
-#include <vector>
-
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using dispatch::Queue;
 

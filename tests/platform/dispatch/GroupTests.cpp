@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <atomic>
-
 #include "dispatch/Group.h"
 #include "dispatch/MainLoop.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
 
 using dispatch::Queue;
 
@@ -11,7 +10,8 @@ TEST(Group, NotifiesOnceEveryPieceHasLeft) {
     dispatch::Group group;
     std::atomic<int> done{0};
     bool notified = false;
-    for (int i = 0; i < 8; ++i) group.async(Queue::global(), [&] { ++done; });
+    for (int i = 0; i < 8; ++i)
+        group.async(Queue::global(), [&] { ++done; });
     group.notify(Queue::main(), [&] { notified = true; });
     EXPECT_TRUE(dispatch::mainloop::runUntil([&] { return notified; }));
     EXPECT_EQ(done, 8);

@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
+#include "dispatch/MainLoop.h"
+#include "dispatch/Queue.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "dispatch/MainLoop.h"
-#include "dispatch/Queue.h"
-
-using dispatch::Queue;
 using dispatch::QualityOfService;
+using dispatch::Queue;
 namespace mainloop = dispatch::mainloop;
 
 TEST(SerialQueue, RunsTasksOneAtATimeInPostingOrder) {
@@ -20,7 +19,8 @@ TEST(SerialQueue, RunsTasksOneAtATimeInPostingOrder) {
     std::atomic<bool> overlapped{false};
     for (int i = 0; i < 200; ++i) {
         queue->async([&, i] {
-            if (++running > 1) overlapped = true;
+            if (++running > 1)
+                overlapped = true;
             {
                 std::lock_guard lock(mutex);
                 order.push_back(i);
@@ -31,7 +31,8 @@ TEST(SerialQueue, RunsTasksOneAtATimeInPostingOrder) {
     queue->sync([] {});
     EXPECT_FALSE(overlapped);
     ASSERT_EQ(order.size(), 200u);
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(order[i], i);
 }
 
 TEST(ConcurrentQueue, RunsTasksInParallel) {
@@ -45,7 +46,8 @@ TEST(ConcurrentQueue, RunsTasksInParallel) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (started < 4 && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
-            if (started == 4) ++finished;
+            if (started == 4)
+                ++finished;
         });
     }
     EXPECT_TRUE(mainloop::runUntil([&] { return finished == 4; }, 15));
@@ -59,7 +61,8 @@ TEST(GlobalQueue, KeepsWorkingWhileTasksBlock) {
     for (int i = 0; i < 16; ++i) {
         queue.async([&] {
             ++blocked;
-            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
     }
     queue.async([&] { laterRan = true; });
