@@ -1,0 +1,122 @@
+#include "foundation/FileIO.h"
+
+#include "foundation/SystemError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace foundation {
+namespace {
+
+// Closes the descriptor it owns on every path out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    [[nodiscard]] int get() const { return fd_; }
+    [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
+    // Closes now, so a failed close (a late write error) can be reported.
+    [[nodiscard]] bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+Status writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemError(errno);
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return {};
+}
+
+// Makes the rename itself durable; a folder that cannot be synced is not a failure of the write.
+void syncFolder(const std::filesystem::path& folder) {
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isOpen())
+        ::fsync(fd.get());
+}
+
+Status writeAndSync(int fd, std::string_view bytes) {
+    if (Status written = writeAll(fd, bytes); !written)
+        return written;
+    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+        return systemError(errno);
+    return {};
+}
+
+} // namespace
+
+Expected<std::string> readFile(const std::filesystem::path& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen())
+        return systemError(errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return systemError(errno);
+    std::string bytes;
+    if (S_ISREG(info.st_mode))
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return systemError(errno);
+        }
+        if (count == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<size_t>(count));
+    }
+}
+
+Status writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.isOpen())
+        return systemError(errno);
+    Status status = writeAndSync(fd.get(), bytes);
+    if (status && !fd.close())
+        status = systemError(errno);
+    if (status && ::rename(temporary.c_str(), path.c_str()) != 0)
+        status = systemError(errno);
+    if (!status) {
+        ::unlink(temporary.c_str());
+        return status;
+    }
+    syncFolder(folder);
+    return {};
+}
+
+bool fileExists(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+Status removeFile(const std::filesystem::path& path) {
+    if (::remove(path.c_str()) != 0)
+        return systemError(errno);
+    return {};
+}
+
+} // namespace foundation

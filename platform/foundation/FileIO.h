@@ -1,0 +1,29 @@
+#pragma once
+
+#include "foundation/Error.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+// Whole-file reads and writes. Failures carry errno and the system's own text
+// (domain posixErrorDomain).
+
+// The file's bytes.
+[[nodiscard]] Expected<std::string> readFile(const std::filesystem::path& path);
+
+// Replaces the file at the path with the bytes as one step: they go to a temporary file in
+// the same folder, reach the disk, and are renamed over the target. Readers see the old
+// file or the new one, never a part; on failure the target is untouched and the temporary
+// file is gone. The new file is readable by all (0644).
+[[nodiscard]] Status writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// True when something (a file or a folder) exists at the path.
+[[nodiscard]] bool fileExists(const std::filesystem::path& path);
+
+// Removes a file or an empty folder; a missing one is an error (ENOENT), as for the system.
+[[nodiscard]] Status removeFile(const std::filesystem::path& path);
+
+} // namespace foundation

@@ -1,0 +1,54 @@
+#include "foundation/Sandbox.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace foundation {
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::filesystem::path userHome() {
+    if (auto home = environment("HOME"); !home.empty())
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+std::filesystem::path existingFolder(std::filesystem::path folder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+} // namespace
+
+std::filesystem::path Sandbox::homeDirectory() {
+    if (auto home = environment("VARNELO_HOME"); !home.empty())
+        return existingFolder(home);
+    // The XDG rules ignore a relative data home.
+    if (std::filesystem::path data = environment("XDG_DATA_HOME"); data.is_absolute())
+        return existingFolder(data / "varnelo");
+    return existingFolder(userHome() / ".local" / "share" / "varnelo");
+}
+
+std::filesystem::path Sandbox::documentsDirectory() {
+    return existingFolder(homeDirectory() / "Documents");
+}
+
+std::filesystem::path Sandbox::cachesDirectory() {
+    return existingFolder(homeDirectory() / "Library" / "Caches");
+}
+
+std::filesystem::path Sandbox::preferencesDirectory() {
+    return existingFolder(homeDirectory() / "Library" / "Preferences");
+}
+
+} // namespace foundation

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+
+namespace foundation {
+
+// The app's own folders under VARNELO_HOME (default $XDG_DATA_HOME/varnelo, else
+// ~/.local/share/varnelo). The environment is read on every call, and each folder is created
+// when it is asked for; a folder that cannot be created is still returned, so the first
+// read or write in it reports the system's error.
+class Sandbox {
+public:
+    [[nodiscard]] static std::filesystem::path homeDirectory();
+    // Documents/
+    [[nodiscard]] static std::filesystem::path documentsDirectory();
+    // Library/Caches/
+    [[nodiscard]] static std::filesystem::path cachesDirectory();
+    // Library/Preferences/
+    [[nodiscard]] static std::filesystem::path preferencesDirectory();
+};
+
+} // namespace foundation

@@ -1,0 +1,113 @@
+#include "foundation/FileIO.h"
+#include "foundation/SystemError.h"
+#include "support/TestSupport.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace foundation {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIOTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = testsupport::sandbox() /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(folder_);
+    }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(FileIOTest, ReadsBackWhatItWrote) {
+    std::string bytes = "GIF89a";
+    bytes.push_back('\0');
+    bytes += std::string(200000, '\xff');
+    const fs::path file = folder_ / "clip.gif";
+    ASSERT_TRUE(writeAtomically(file, bytes).ok());
+    auto read = readFile(file);
+    ASSERT_TRUE(read.hasValue()) << read.error().description;
+    EXPECT_EQ(*read, bytes);
+    EXPECT_EQ(entries(), std::vector<std::string>{"clip.gif"});
+}
+
+TEST_F(FileIOTest, ReplacesTheTargetWhole) {
+    const fs::path file = folder_ / "state.json";
+    ASSERT_TRUE(writeAtomically(file, std::string(10000, 'a')).ok());
+    ASSERT_TRUE(writeAtomically(file, "short").ok());
+    EXPECT_EQ(*readFile(file), "short");
+    ASSERT_TRUE(writeAtomically(file, "").ok());
+    EXPECT_EQ(*readFile(file), "");
+    EXPECT_EQ(entries(), std::vector<std::string>{"state.json"});
+
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(FileIOTest, WriteIntoAMissingFolderFailsAndLeavesNothing) {
+    const fs::path file = folder_ / "missing" / "a.mp4";
+    Status status = writeAtomically(file, "bytes");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().domain, posixErrorDomain);
+    EXPECT_EQ(status.error().code, ENOENT);
+    EXPECT_EQ(status.error().description, "No such file or directory");
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(FileIOTest, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile) {
+    const fs::path target = folder_ / "taken";
+    fs::create_directories(target / "child");
+    Status status = writeAtomically(target, "bytes");
+    ASSERT_FALSE(status.ok());
+    EXPECT_FALSE(status.error().description.empty());
+    EXPECT_TRUE(fs::is_directory(target / "child"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(FileIOTest, ReportsTheSystemsErrorForAFailedRead) {
+    struct Case {
+        const char* name;
+        fs::path path;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"missing", folder_ / "nothing-here", ENOENT},
+        {"folder", folder_, EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = readFile(c.path);
+        ASSERT_FALSE(read.hasValue());
+        EXPECT_EQ(read.error(), systemError(c.code));
+    }
+}
+
+TEST_F(FileIOTest, TellsAndRemovesFiles) {
+    const fs::path file = folder_ / "a.txt";
+    EXPECT_FALSE(fileExists(file));
+    ASSERT_TRUE(writeAtomically(file, "x").ok());
+    EXPECT_TRUE(fileExists(file));
+    EXPECT_TRUE(fileExists(folder_));
+    ASSERT_TRUE(removeFile(file).ok());
+    EXPECT_FALSE(fileExists(file));
+
+    Status again = removeFile(file);
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().code, ENOENT);
+}
+
+} // namespace
+} // namespace foundation
