@@ -1,0 +1,22 @@
+#pragma once
+
+// Internal to photos: tells a movie the library accepts from anything else.
+
+#include "foundation/Error.h"
+
+#include <filesystem>
+
+namespace photos {
+
+struct MovieInfo {
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+};
+
+// Opens the local file with libavformat as a QuickTime or MPEG-4 movie (the formats the
+// platform records and plays) and finds its picture. Other containers libavformat could open,
+// a GIF or a still image among them, are not movies; only the file protocol is allowed, so a
+// file cannot make the probe read anything else.
+[[nodiscard]] foundation::Expected<MovieInfo> probeMovie(const std::filesystem::path& file);
+
+} // namespace photos
