@@ -21,6 +21,17 @@ const std::filesystem::path& sandbox() {
 
 } // namespace testsupport
 
+// fontconfig keeps what it parses from its configuration for the life of the process (FcFini is
+// not safe while Pango's font map holds fonts), so LeakSanitizer would report it at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// Debian's cpp-httplib is not built for ThreadSanitizer: the first use of its function-local
+// statics on several handler threads shows up as a race inside the library. Only reports raised
+// from the library's own calls are silenced; races in test handlers are still found.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcpp-httplib.so\n";
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
 

@@ -1,0 +1,129 @@
+#include "Varnelo/media/CacheManager.h"
+
+#include "dispatch/Queue.h"
+#include "foundation/Console.h"
+#include "foundation/FileIO.h"
+#include "foundation/Sandbox.h"
+#include "net/ReadContents.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <openssl/sha.h>
+
+namespace varnelo {
+namespace {
+
+bool isHttpScheme(const foundation::Url& url) {
+    std::string scheme = url.scheme();
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https";
+}
+
+// Keeps the name inside its folder and tells apart texts that differ only by these bytes.
+std::string escapedForFileName(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (c == '/' || c == '\0' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            escaped += hex;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+    std::string hex;
+    for (const unsigned char byte : digest) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        hex += pair;
+    }
+    return hex;
+}
+
+void finishOnMain(CacheManager::Completion completion, Result<foundation::Url> result) {
+    dispatch::Queue::main().async(
+        [completion = std::move(completion), result = std::move(result)] { completion(result); });
+}
+
+// Nothing reaches the destination unless the whole body arrived.
+foundation::Status storeMedia(const std::string& remoteUrl,
+                              const std::filesystem::path& destination) {
+    const auto contents = net::readContents(remoteUrl);
+    if (!contents)
+        return contents.error();
+    if (contents->empty())
+        return foundation::Error{"varnelo.media", 0, "The server sent no data"};
+    return foundation::writeAtomically(destination, *contents);
+}
+
+} // namespace
+
+CacheManager& CacheManager::shared() {
+    static CacheManager manager;
+    return manager;
+}
+
+const foundation::Url& CacheManager::mainDirectoryUrl() {
+    std::call_once(mainDirectoryFound_, [this] {
+        mainDirectoryUrl_ = foundation::Url::fileUrl(foundation::Sandbox::cachesDirectory());
+    });
+    return *mainDirectoryUrl_;
+}
+
+std::optional<foundation::Url> CacheManager::fileUrl(const std::string& prefix,
+                                                     const std::string& remoteUrl) {
+    const auto remote = foundation::Url::parse(remoteUrl);
+    if (!remote || !isHttpScheme(*remote))
+        return std::nullopt;
+    const std::string lastComponent = remote->lastPathComponent();
+    if (lastComponent.empty())
+        return std::nullopt;
+
+    const std::string name = (prefix.empty() ? sha256Hex(remoteUrl) : escapedForFileName(prefix)) +
+                             escapedForFileName(lastComponent);
+    if (name == "." || name == "..")
+        return std::nullopt;
+    const std::filesystem::path folder = mainDirectoryUrl().path();
+    const std::filesystem::path file = folder / name;
+    if (file.parent_path() != folder)
+        return std::nullopt;
+    return foundation::Url::fileUrl(file);
+}
+
+void CacheManager::loadFile(const std::string& prefix, const std::string& remoteUrl,
+                            Completion completion) {
+    auto file = fileUrl(prefix, remoteUrl);
+    if (!file) {
+        completion(Result<foundation::Url>::failure(downloadFailure));
+        return;
+    }
+    if (foundation::fileExists(file->path())) {
+        completion(Result<foundation::Url>::success(*file));
+        return;
+    }
+    dispatch::Queue::global(dispatch::QualityOfService::defaultQuality)
+        .async([remoteUrl, file = *std::move(file), completion = std::move(completion)]() mutable {
+            downloadFile(remoteUrl, file, std::move(completion));
+        });
+}
+
+void CacheManager::downloadFile(const std::string& remoteUrl, const foundation::Url& destination,
+                                Completion completion) {
+    if (auto stored = storeMedia(remoteUrl, destination.path()); !stored) {
+        foundation::Console::print(stored.error().localizedDescription());
+        finishOnMain(std::move(completion), Result<foundation::Url>::failure(downloadFailure));
+        return;
+    }
+    finishOnMain(std::move(completion), Result<foundation::Url>::success(destination));
+}
+
+} // namespace varnelo

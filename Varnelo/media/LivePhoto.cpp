@@ -1,0 +1,432 @@
+#include "Varnelo/media/LivePhoto.h"
+
+#include "foundation/Console.h"
+#include "foundation/FileIO.h"
+#include "foundation/Sandbox.h"
+#include "foundation/Uuid.h"
+#include "imageio/ExifWriter.h"
+#include "imageio/JpegEncoder.h"
+#include "media/ImageGenerator.h"
+#include "photos/AssetCreationRequest.h"
+#include "photos/PhotoLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace varnelo {
+namespace {
+
+constexpr const char* domainPrefix = "com.varnelo";
+constexpr const char* contentIdentifierKey = "com.apple.quicktime.content.identifier";
+constexpr const char* stillImageTimeKey = "com.apple.quicktime.still-image-time";
+// The movie's still-image item marks the frame halfway through, whatever the key photo.
+constexpr float movieStillImageFraction = 0.5f;
+const media::MediaTime keyPhotoTolerance{1, 100};
+
+media::MetadataSpecification stillImageTimeSpecification() {
+    return {std::string(media::metadataKeySpaceQuickTimeMetadata) + "/" + stillImageTimeKey,
+            media::metadataDataTypeInt8};
+}
+
+std::shared_ptr<media::AssetReader> openReader(const foundation::Url& url) {
+    auto reader = media::AssetReader::make(url);
+    return reader ? *reader : nullptr;
+}
+
+// The start of the first still-image-time item of the first timed metadata track.
+std::optional<media::MediaTime> stillImageTime(const foundation::Url& videoUrl) {
+    auto reader = openReader(videoUrl);
+    if (!reader)
+        return std::nullopt;
+    const auto tracks = reader->tracks(media::MediaType::other);
+    const auto metadataTrack = std::find_if(tracks.begin(), tracks.end(), [&](const auto& track) {
+        const auto format = reader->formatDescription(track);
+        return format && format->codecTag == MKTAG('m', 'e', 'b', 'x');
+    });
+    if (metadataTrack == tracks.end() ||
+        !reader->addOutput(*metadataTrack, media::AssetReader::OutputMode::passthrough) ||
+        !reader->startReading())
+        return std::nullopt;
+    while (auto sample = reader->copyNextSampleBuffer()) {
+        const auto group = reader->timedMetadataGroup(*sample);
+        if (!group)
+            continue;
+        for (const auto& item : group->items) {
+            if (item.key == stillImageTimeKey &&
+                item.keySpace == media::metadataKeySpaceQuickTimeMetadata) {
+                reader->cancelReading();
+                return group->timeRange.start;
+            }
+        }
+    }
+    reader->cancelReading();
+    return std::nullopt;
+}
+
+// The duration in seconds times the nominal frame rate, truncated; 0 when unknown.
+int64_t estimatedFrameCount(const foundation::Url& videoUrl) {
+    auto reader = openReader(videoUrl);
+    if (!reader)
+        return 0;
+    const auto tracks = reader->tracks(media::MediaType::video);
+    if (tracks.empty())
+        return 0;
+    return static_cast<int64_t>(reader->duration().seconds() * tracks[0].nominalFrameRate);
+}
+
+int64_t countedFrames(const foundation::Url& videoUrl) {
+    auto reader = openReader(videoUrl);
+    if (!reader)
+        return 0;
+    const auto tracks = reader->tracks(media::MediaType::video);
+    if (tracks.empty() ||
+        !reader->addOutput(tracks[0], media::AssetReader::OutputMode::passthrough) ||
+        !reader->startReading())
+        return 0;
+    int64_t frames = 0;
+    while (reader->copyNextSampleBuffer())
+        ++frames;
+    return frames;
+}
+
+// One frame's time at the fraction of the duration, in the duration's time scale; none when
+// the duration or the frame count leaves no frame to mark.
+std::optional<media::MediaTimeRange> stillImageTimeRange(media::MediaTime duration, float fraction,
+                                                         int64_t frameCount) {
+    if (duration.value <= 0 || duration.timescale <= 0 || frameCount <= 0)
+        return std::nullopt;
+    const auto value = static_cast<float>(duration.value);
+    const auto start = static_cast<int64_t>(value * fraction);
+    const auto length = static_cast<int64_t>(value / static_cast<float>(frameCount));
+    if (length <= 0)
+        return std::nullopt;
+    return media::MediaTimeRange{{start, duration.timescale}, {length, duration.timescale}};
+}
+
+void printError(const foundation::Error& error) {
+    foundation::print(error.description);
+}
+
+} // namespace
+
+struct LivePhoto::MovieCopy {
+    explicit MovieCopy(foundation::Url destination) : destination(std::move(destination)) {}
+
+    std::shared_ptr<media::AssetWriter> writer;
+    std::shared_ptr<media::AssetReader> videoReader;
+    std::shared_ptr<media::AssetReader> audioReader;
+    std::shared_ptr<media::AssetWriterInput> videoInput;
+    std::shared_ptr<media::AssetWriterInput> audioInput;
+    foundation::Url destination;
+    ProgressHandler progress;
+    std::function<void(std::optional<foundation::Url>)> completion;
+    double frameCount = 0;
+    // Touched on the video queue only.
+    int64_t framesWritten = 0;
+
+    std::mutex mutex;
+    // Guarded by mutex: each side sets its own flag; whichever sets the second asks the
+    // writer to finish, exactly once.
+    bool videoFinished = false;
+    bool audioFinished = false;
+    bool finishing = false;
+};
+
+LivePhoto& LivePhoto::shared() {
+    // Never destroyed: conversions may still run on other threads while the process exits.
+    static LivePhoto* const instance = new LivePhoto;
+    return *instance;
+}
+
+dispatch::Queue& LivePhoto::queue() {
+    static const auto queue =
+        dispatch::Queue::makeConcurrent(std::string(domainPrefix) + ".LivePhotoQueue");
+    return *queue;
+}
+
+void LivePhoto::generate(std::optional<foundation::Url> imageUrl, foundation::Url videoUrl,
+                         ProgressHandler progress, Completion completion) {
+    queue().async([conversion = Conversion{std::move(imageUrl), std::move(videoUrl),
+                                           std::move(progress), std::move(completion)}]() mutable {
+        shared().startOrWait(std::move(conversion));
+    });
+}
+
+void LivePhoto::startOrWait(Conversion conversion) {
+    {
+        std::lock_guard lock(turnMutex_);
+        if (converting_) {
+            waiting_.push_back(std::move(conversion));
+            return;
+        }
+        converting_ = true;
+    }
+    convert(std::move(conversion));
+}
+
+void LivePhoto::finish(const Completion& completion, std::optional<LivePhotoResources> resources) {
+    dispatch::Queue::main().async([completion, resources = std::move(resources)] {
+        if (completion)
+            completion(resources);
+    });
+    std::optional<Conversion> next;
+    {
+        std::lock_guard lock(turnMutex_);
+        if (waiting_.empty()) {
+            converting_ = false;
+        } else {
+            next = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+    }
+    if (next)
+        queue().async([this, next = std::move(*next)]() mutable { convert(std::move(next)); });
+}
+
+void LivePhoto::convert(Conversion conversion) {
+    const auto folder = cacheDirectory();
+    // Only local files are converted; an address of the network is never fetched here.
+    if (!folder || !conversion.videoUrl.isFileUrl())
+        return finish(conversion.completion, std::nullopt);
+    const std::string assetIdentifier = foundation::Uuid().uuidString();
+    const auto keyPhoto =
+        conversion.imageUrl ? conversion.imageUrl : makeKeyPhoto(conversion.videoUrl);
+    if (!keyPhoto)
+        return finish(conversion.completion, std::nullopt);
+    const auto pairedImage =
+        folder->appendingPathComponent(assetIdentifier).appendingPathExtension("jpg");
+    if (!writePairedImage(assetIdentifier, *keyPhoto, pairedImage))
+        return finish(conversion.completion, std::nullopt);
+    const auto pairedVideo =
+        folder->appendingPathComponent(assetIdentifier).appendingPathExtension("mov");
+    writePairedVideo(assetIdentifier, conversion.videoUrl, pairedVideo, conversion.progress,
+                     [this, completion = conversion.completion, pairedImage,
+                      pairedVideo](std::optional<foundation::Url> movie) {
+                         if (!movie)
+                             return finish(completion, std::nullopt);
+                         finish(completion, LivePhotoResources{pairedImage, pairedVideo});
+                     });
+}
+
+std::optional<foundation::Url> LivePhoto::cacheDirectory() {
+    std::call_once(cacheDirectoryOnce_, [this] {
+        const auto caches = foundation::Sandbox::cachesDirectory();
+        if (caches.empty())
+            return;
+        const auto folder = caches / (std::string(domainPrefix) + ".LivePhoto");
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        cacheDirectory_ = foundation::Url::fileUrl(folder);
+    });
+    return cacheDirectory_;
+}
+
+std::optional<foundation::Url> LivePhoto::makeKeyPhoto(const foundation::Url& videoUrl) {
+    auto reader = media::AssetReader::make(videoUrl);
+    if (!reader) {
+        foundation::print("Image generation failed with error " + reader.error().description);
+        return std::nullopt;
+    }
+    const media::MediaTime duration = (*reader)->duration();
+    // Without a duration there is no moment to take the still from.
+    if (duration.value <= 0)
+        return std::nullopt;
+    double fraction = 0.5;
+    if (const auto marker = stillImageTime(videoUrl))
+        fraction = std::clamp(marker->seconds() / duration.seconds(), 0.0, 1.0);
+
+    auto generator = media::ImageGenerator::make(videoUrl);
+    generator->appliesPreferredTrackTransform = true;
+    generator->requestedTimeToleranceBefore = keyPhotoTolerance;
+    generator->requestedTimeToleranceAfter = keyPhotoTolerance;
+    const media::MediaTime time{
+        static_cast<int64_t>(static_cast<double>(duration.value) * fraction), duration.timescale};
+    auto image = generator->copyImage(time);
+    if (!image) {
+        foundation::print("Image generation failed with error " + image.error().description);
+        return std::nullopt;
+    }
+    auto jpeg = imageio::encodeJpeg(**image, 1.0);
+    const auto folder = cacheDirectory();
+    if (!jpeg || !folder)
+        return std::nullopt;
+    const auto keyPhoto = folder->appendingPathComponent(foundation::Uuid().uuidString())
+                              .appendingPathExtension("jpg");
+    // A failed write shows when the paired JPEG is made from the file.
+    (void)foundation::writeAtomically(keyPhoto.path(), *jpeg);
+    return keyPhoto;
+}
+
+std::optional<foundation::Url> LivePhoto::writePairedImage(const std::string& assetIdentifier,
+                                                           const foundation::Url& imageUrl,
+                                                           const foundation::Url& destination) {
+    if (!imageUrl.isFileUrl() || !destination.isFileUrl())
+        return std::nullopt;
+    if (!imageio::writeJpegWithAssetIdentifier(imageUrl.path(), destination.path(),
+                                               assetIdentifier))
+        return std::nullopt;
+    return destination;
+}
+
+void LivePhoto::writePairedVideo(const std::string& assetIdentifier,
+                                 const foundation::Url& videoUrl,
+                                 const foundation::Url& destination, ProgressHandler progress,
+                                 std::function<void(std::optional<foundation::Url>)> completion) {
+    int64_t frameCount = estimatedFrameCount(videoUrl);
+    auto source = openReader(videoUrl);
+    const auto videoTracks =
+        source ? source->tracks(media::MediaType::video) : std::vector<media::AssetTrack>{};
+    if (videoTracks.empty())
+        return completion(std::nullopt);
+    const auto& videoTrack = videoTracks[0];
+    const auto format = source->formatDescription(videoTrack);
+
+    auto writer = media::AssetWriter::make(destination);
+    if (!writer) {
+        printError(writer.error());
+        return completion(std::nullopt);
+    }
+    assetWriter = *writer;
+    auto reader = media::AssetReader::make(videoUrl);
+    if (!reader) {
+        printError(reader.error());
+        return completion(std::nullopt);
+    }
+    videoReader = *reader;
+    videoReader->addOutput(videoTrack, media::AssetReader::OutputMode::decoded);
+    const AVRational frameRate = format->frameRate.num > 0
+                                     ? format->frameRate
+                                     : AVRational{static_cast<int>(videoTrack.nominalFrameRate), 1};
+    auto videoInput = assetWriter->addVideoInput(
+        {format->width, format->height, format->matrix, format->timeBase, frameRate});
+    if (!videoInput) {
+        printError(videoInput.error());
+        return completion(std::nullopt);
+    }
+
+    auto copy = std::make_shared<MovieCopy>(destination);
+    copy->writer = assetWriter;
+    copy->videoReader = videoReader;
+    copy->videoInput = *videoInput;
+    copy->progress = std::move(progress);
+    copy->completion = std::move(completion);
+
+    const auto audioTracks = source->tracks(media::MediaType::audio);
+    if (!audioTracks.empty()) {
+        auto audio = media::AssetReader::make(videoUrl);
+        if (!audio) {
+            printError(audio.error());
+        } else if (auto input = assetWriter->addPassthroughInput(
+                       *(*audio)->formatDescription(audioTracks[0]));
+                   !input) {
+            printError(input.error());
+        } else {
+            (*audio)->addOutput(audioTracks[0], media::AssetReader::OutputMode::passthrough);
+            audioReader = *audio;
+            copy->audioReader = *audio;
+            copy->audioInput = *input;
+        }
+    }
+
+    assetWriter->setMetadata({{media::metadataKeySpaceQuickTimeMetadata, contentIdentifierKey,
+                               assetIdentifier, media::metadataDataTypeUTF8}});
+    auto metadataInput = assetWriter->addTimedMetadataInput({stillImageTimeSpecification()});
+
+    if (frameCount == 0)
+        frameCount = countedFrames(videoUrl);
+    copy->frameCount = static_cast<double>(frameCount);
+    const auto range = stillImageTimeRange(source->duration(), movieStillImageFraction, frameCount);
+    // A movie without a duration or frames cannot mark its still: it ends without a movie
+    // rather than waiting for a finish that never comes.
+    if (!range || !assetWriter->startWriting() ||
+        !metadataInput->appendTimedMetadataGroup(
+            {{{media::metadataKeySpaceQuickTimeMetadata, stillImageTimeKey, int64_t{0},
+               media::metadataDataTypeInt8}},
+             *range})) {
+        if (auto error = assetWriter->error())
+            printError(*error);
+        assetWriter->finishWriting([copy] { copy->completion(std::nullopt); });
+        return;
+    }
+
+    if (videoReader->startReading())
+        copy->videoInput->requestMediaDataWhenReady(
+            dispatch::Queue::makeSerial("videoWriterInputQueue"), [copy] { copyVideo(copy); });
+    else
+        markFinished(copy, true);
+    if (copy->audioReader && copy->audioReader->startReading())
+        copy->audioInput->requestMediaDataWhenReady(
+            dispatch::Queue::makeSerial("audioWriterInputQueue"), [copy] { copyAudio(copy); });
+    else
+        markFinished(copy, false);
+}
+
+void LivePhoto::copyVideo(const std::shared_ptr<MovieCopy>& copy) {
+    auto& input = *copy->videoInput;
+    while (input.isReadyForMoreMediaData()) {
+        auto sample = copy->videoReader->copyNextSampleBuffer();
+        if (sample) {
+            ++copy->framesWritten;
+            if (copy->progress)
+                copy->progress(static_cast<double>(copy->framesWritten) / copy->frameCount);
+            if (input.append(*sample))
+                continue;
+            const auto error = copy->writer->error();
+            foundation::print("Cannot write: " + (error ? error->description : "nil"));
+            copy->videoReader->cancelReading();
+        }
+        // The end of the samples, or a failed append: either way this side is done now, as a
+        // failed writer never asks for more.
+        input.markAsFinished();
+        return markFinished(copy, true);
+    }
+    if (copy->writer->status() == media::AssetWriter::Status::failed)
+        markFinished(copy, true);
+}
+
+void LivePhoto::copyAudio(const std::shared_ptr<MovieCopy>& copy) {
+    auto& input = *copy->audioInput;
+    while (input.isReadyForMoreMediaData()) {
+        if (auto sample = copy->audioReader->copyNextSampleBuffer()) {
+            input.append(*sample);
+            continue;
+        }
+        input.markAsFinished();
+        return markFinished(copy, false);
+    }
+    if (copy->writer->status() == media::AssetWriter::Status::failed)
+        markFinished(copy, false);
+}
+
+void LivePhoto::markFinished(const std::shared_ptr<MovieCopy>& copy, bool video) {
+    {
+        std::lock_guard lock(copy->mutex);
+        (video ? copy->videoFinished : copy->audioFinished) = true;
+        if (!copy->videoFinished || !copy->audioFinished || copy->finishing)
+            return;
+        copy->finishing = true;
+    }
+    copy->writer->finishWriting([copy] {
+        const bool complete = copy->writer->status() == media::AssetWriter::Status::completed;
+        copy->completion(complete ? std::optional(copy->destination) : std::nullopt);
+    });
+}
+
+void LivePhoto::saveToLibrary(const LivePhotoResources& resources,
+                              std::function<void(bool success)> completion) {
+    photos::PhotoLibrary::shared().performChanges(
+        [resources] {
+            auto request = photos::AssetCreationRequest::forAsset();
+            request->addResource(photos::AssetResourceType::pairedVideo, resources.pairedVideo);
+            request->addResource(photos::AssetResourceType::photo, resources.pairedImage);
+        },
+        [completion = std::move(completion)](bool success, std::optional<foundation::Error> error) {
+            if (error)
+                printError(*error);
+            if (completion)
+                completion(success);
+        });
+}
+
+} // namespace varnelo

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "dispatch/Queue.h"
+#include "foundation/Url.h"
+#include "media/AssetReader.h"
+#include "media/AssetWriter.h"
+#include "media/MetadataItem.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace varnelo {
+
+// The two files of a Live Photo: the still and the movie, paired by one asset identifier.
+struct LivePhotoResources {
+    foundation::Url pairedImage;
+    foundation::Url pairedVideo;
+
+    bool operator==(const LivePhotoResources&) const = default;
+};
+
+// Turns a short local video into a Live Photo: a JPEG whose maker note carries a fresh asset
+// identifier and a QuickTime movie whose metadata carries the same identifier and marks the
+// still's moment, both in a working folder in Caches; and saves such a pair to the photo
+// library.
+//
+// Every conversion runs on the one shared instance, which keeps the readers and the writer of
+// the conversion in progress; conversions therefore take turns: one asked for while another
+// runs waits, in order, until that one has delivered its result.
+class LivePhoto {
+public:
+    using ProgressHandler = std::function<void(double fraction)>;
+    // Carries the pair, or nothing when no pair was made.
+    using Completion = std::function<void(std::optional<LivePhotoResources>)>;
+
+    static LivePhoto& shared();
+    // The concurrent queue conversions run on.
+    static dispatch::Queue& queue();
+
+    // Converts the video (a local file; any other address ends without a pair), using the
+    // still image as the key photo when one is given, otherwise the video's frame at its
+    // still-image time or halfway. Returns at once. `progress` gets frames written ÷ the
+    // estimated frame count, once per frame, on the movie's video queue (it may pass 1);
+    // `completion` runs exactly once, on the main queue.
+    static void generate(std::optional<foundation::Url> imageUrl, foundation::Url videoUrl,
+                         ProgressHandler progress, Completion completion);
+
+    // Adds the pair to the photo library as one asset (the paired video, then the photo) in
+    // one change; the completion gets the library's success flag on the library's queue.
+    static void saveToLibrary(const LivePhotoResources& resources,
+                              std::function<void(bool success)> completion);
+
+    // The working folder: Caches/com.varnelo.LivePhoto, made on first use; absent when
+    // Caches cannot be found. Worked out once.
+    [[nodiscard]] std::optional<foundation::Url> cacheDirectory();
+
+    // Writes the still at `imageUrl` to `destination` as a JPEG carrying the identifier.
+    // Returns the destination, or none when the still cannot be read or written.
+    [[nodiscard]] std::optional<foundation::Url>
+    writePairedImage(const std::string& assetIdentifier, const foundation::Url& imageUrl,
+                     const foundation::Url& destination);
+
+    // Writes the movie at `videoUrl` to `destination` with its pictures re-encoded, its sound
+    // copied, the content identifier and the still-image time. Returns after setting up; the
+    // completion gets the destination once the movie is complete, or none, exactly once.
+    void writePairedVideo(const std::string& assetIdentifier, const foundation::Url& videoUrl,
+                          const foundation::Url& destination, ProgressHandler progress,
+                          std::function<void(std::optional<foundation::Url>)> completion);
+
+private:
+    struct Conversion {
+        std::optional<foundation::Url> imageUrl;
+        foundation::Url videoUrl;
+        ProgressHandler progress;
+        Completion completion;
+    };
+    struct MovieCopy;
+
+    LivePhoto() = default;
+    void startOrWait(Conversion conversion);
+    void convert(Conversion conversion);
+    void finish(const Completion& completion, std::optional<LivePhotoResources> resources);
+    [[nodiscard]] std::optional<foundation::Url> makeKeyPhoto(const foundation::Url& videoUrl);
+
+    static void copyVideo(const std::shared_ptr<MovieCopy>& copy);
+    static void copyAudio(const std::shared_ptr<MovieCopy>& copy);
+    static void markFinished(const std::shared_ptr<MovieCopy>& copy, bool video);
+
+    std::once_flag cacheDirectoryOnce_;
+    std::optional<foundation::Url> cacheDirectory_;
+
+    // The conversion in progress; replaced by the next one, which starts only after it ended.
+    std::shared_ptr<media::AssetReader> audioReader;
+    std::shared_ptr<media::AssetReader> videoReader;
+    std::shared_ptr<media::AssetWriter> assetWriter;
+
+    std::mutex turnMutex_;
+    // Guarded by turnMutex_.
+    bool converting_ = false;
+    std::deque<Conversion> waiting_;
+};
+
+} // namespace varnelo

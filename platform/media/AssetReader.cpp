@@ -1,0 +1,283 @@
+#include "media/AssetReader.h"
+
+#include "media/AssetResourceLoader.h"
+#include "media/MediaError.h"
+#include "media/MediaInput.h"
+#include "media/MetadataKeyTable.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace media {
+namespace {
+
+constexpr int32_t microseconds = 1000000;
+
+int trackIdOf(const AVStream& stream, unsigned index) {
+    return stream.id != 0 ? stream.id : static_cast<int>(index) + 1;
+}
+
+MediaTime durationOf(const AVFormatContext& format, double seconds) {
+    int32_t timescale = microseconds;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && stream.time_base.num == 1) {
+            timescale = stream.time_base.den;
+            break;
+        }
+    }
+    return {static_cast<int64_t>(std::llround(seconds * timescale)), timescale};
+}
+
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+} // namespace
+
+foundation::Expected<std::shared_ptr<AssetReader>> AssetReader::make(const foundation::Url& url) {
+    // A reader works on local files only; remote media must be downloaded first.
+    if (!url.isFileUrl())
+        return mediaError("an asset reader reads local files only: " + url.absoluteString());
+    auto reader = std::make_shared<AssetReader>(Key{});
+    auto input = detail::MediaInput::open(url, AssetResourceLoader::make(), reader->stop_);
+    if (!input)
+        return input.error();
+    reader->path_ = url.path();
+    reader->input_ = std::move(*input);
+    reader->tracks_ = reader->input_->tracks();
+    reader->duration_ = durationOf(*reader->input_->format(), reader->input_->duration());
+    return reader;
+}
+
+AssetReader::AssetReader(Key) {}
+
+AssetReader::~AssetReader() = default;
+
+std::vector<AssetTrack> AssetReader::tracks(MediaType mediaType) const {
+    std::vector<AssetTrack> matching;
+    for (const auto& track : tracks_)
+        if (track.mediaType == mediaType)
+            matching.push_back(track);
+    return matching;
+}
+
+std::optional<FormatDescription> AssetReader::formatDescription(const AssetTrack& track) const {
+    const AVFormatContext& format = *input_->format();
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        if (trackIdOf(stream, i) != track.trackID)
+            continue;
+        const AVCodecParameters& parameters = *stream.codecpar;
+        FormatDescription description;
+        description.mediaType = parameters.codec_type;
+        description.codec = parameters.codec_id;
+        description.codecTag = parameters.codec_tag;
+        description.width = parameters.width;
+        description.height = parameters.height;
+        description.frameRate = stream.avg_frame_rate;
+        description.channels = parameters.ch_layout.nb_channels;
+        description.sampleRate = parameters.sample_rate;
+        description.timeBase = stream.time_base;
+        if (parameters.extradata != nullptr)
+            description.extradata.assign(reinterpret_cast<const char*>(parameters.extradata),
+                                         parameters.extradata_size);
+        size_t size = 0;
+        const auto* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+        if (matrix != nullptr && size >= sizeof description.matrix)
+            std::memcpy(description.matrix.data(), matrix, sizeof description.matrix);
+        return description;
+    }
+    return std::nullopt;
+}
+
+bool AssetReader::addOutput(const AssetTrack& track, OutputMode mode) {
+    const AVFormatContext& format = *input_->format();
+    if (streamIndex_ >= 0)
+        return false;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        if (trackIdOf(stream, i) != track.trackID)
+            continue;
+        if (mode == OutputMode::decoded && stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            return false;
+        if (stream.codecpar->codec_tag == MKTAG('m', 'e', 'b', 'x')) {
+            auto keys = detail::readMetadataKeyTable(path_, static_cast<int>(i));
+            if (!keys)
+                return false;
+            metadataKeys_ = std::move(*keys);
+        }
+        streamIndex_ = static_cast<int>(i);
+        mode_ = mode;
+        return true;
+    }
+    return false;
+}
+
+bool AssetReader::startReading() {
+    if (streamIndex_ < 0) {
+        fail(mediaError("the reader has no output"));
+        return false;
+    }
+    AVFormatContext& format = *input_->format();
+    for (unsigned i = 0; i < format.nb_streams; ++i)
+        format.streams[i]->discard =
+            static_cast<int>(i) == streamIndex_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    packet_.reset(av_packet_alloc());
+    if (!packet_) {
+        fail(mediaError("out of memory for a packet"));
+        return false;
+    }
+    if (mode_ == OutputMode::decoded) {
+        if (auto status = openDecoder(); !status) {
+            fail(status.error());
+            return false;
+        }
+    }
+    setStatus(Status::reading);
+    return true;
+}
+
+foundation::Status AssetReader::openDecoder() {
+    const AVStream& stream = *input_->format()->streams[streamIndex_];
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (codec == nullptr)
+        return mediaError("no decoder for the video");
+    decoder_.reset(avcodec_alloc_context3(codec));
+    if (!decoder_)
+        return mediaError("out of memory for a decoder");
+    if (const int copied = avcodec_parameters_to_context(decoder_.get(), stream.codecpar);
+        copied < 0)
+        return avError(copied, "cannot set up the decoder");
+    decoder_->pkt_timebase = stream.time_base;
+    // One thread: libavcodec's decoding threads hand pictures over through atomics that the
+    // thread sanitizer cannot see, and the encoder, not the decoder, sets the pace.
+    decoder_->thread_count = 1;
+    if (const int opened = avcodec_open2(decoder_.get(), codec, nullptr); opened < 0)
+        return avError(opened, "cannot open the decoder");
+    return {};
+}
+
+std::optional<SampleBuffer> AssetReader::copyNextSampleBuffer() {
+    if (status() != Status::reading)
+        return std::nullopt;
+    auto sample = mode_ == OutputMode::decoded ? nextPicture() : nextPacket();
+    if (!sample && status() == Status::reading)
+        setStatus(Status::completed);
+    return sample;
+}
+
+bool AssetReader::readPacket() {
+    while (true) {
+        av_packet_unref(packet_.get());
+        const int read = av_read_frame(input_->format(), packet_.get());
+        if (read == AVERROR_EOF)
+            return false;
+        if (read < 0) {
+            if (!stop_->load())
+                fail(input_->failure(read, "cannot read the media"));
+            return false;
+        }
+        if (packet_->stream_index == streamIndex_)
+            return true;
+    }
+}
+
+std::optional<SampleBuffer> AssetReader::nextPacket() {
+    if (!readPacket())
+        return std::nullopt;
+    std::shared_ptr<AVPacket> copy(av_packet_clone(packet_.get()), PacketDeleter{});
+    if (!copy) {
+        fail(mediaError("out of memory for a packet"));
+        return std::nullopt;
+    }
+    return SampleBuffer{nullptr, std::move(copy),
+                        input_->format()->streams[streamIndex_]->time_base};
+}
+
+std::optional<SampleBuffer> AssetReader::nextPicture() {
+    std::shared_ptr<AVFrame> frame(av_frame_alloc(), FrameDeleter{});
+    if (!frame) {
+        fail(mediaError("out of memory for a picture"));
+        return std::nullopt;
+    }
+    while (!stop_->load()) {
+        const int received = avcodec_receive_frame(decoder_.get(), frame.get());
+        if (received == 0)
+            return SampleBuffer{std::move(frame), nullptr,
+                                input_->format()->streams[streamIndex_]->time_base};
+        if (received == AVERROR_EOF)
+            return std::nullopt;
+        if (received != AVERROR(EAGAIN)) {
+            fail(avError(received, "cannot decode the video"));
+            return std::nullopt;
+        }
+        if (drained_)
+            return std::nullopt;
+        const bool more = readPacket();
+        if (status() != Status::reading)
+            return std::nullopt;
+        drained_ = !more;
+        const int sent = avcodec_send_packet(decoder_.get(), more ? packet_.get() : nullptr);
+        if (sent < 0 && sent != AVERROR_INVALIDDATA) {
+            fail(avError(sent, "cannot decode the video"));
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TimedMetadataGroup>
+AssetReader::timedMetadataGroup(const SampleBuffer& sample) const {
+    if (metadataKeys_.empty() || !sample.packet || sample.timeBase.num != 1)
+        return std::nullopt;
+    const AVPacket& packet = *sample.packet;
+    const int32_t timescale = sample.timeBase.den;
+    const int64_t start = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    int64_t duration = packet.duration;
+    // libavformat leaves out the last sample's duration; the track's end gives it.
+    const AVStream& stream = *input_->format()->streams[streamIndex_];
+    if (duration <= 0 && stream.start_time != AV_NOPTS_VALUE && stream.duration > 0)
+        duration = stream.start_time + stream.duration - start;
+    return TimedMetadataGroup{
+        detail::metadataItems(
+            std::string_view(reinterpret_cast<const char*>(packet.data), packet.size),
+            metadataKeys_),
+        {{start, timescale}, {duration, timescale}}};
+}
+
+void AssetReader::cancelReading() {
+    stop_->store(true);
+    std::lock_guard lock(mutex_);
+    if (status_ == Status::reading || status_ == Status::unknown)
+        status_ = Status::cancelled;
+}
+
+AssetReader::Status AssetReader::status() const {
+    std::lock_guard lock(mutex_);
+    return status_;
+}
+
+std::optional<foundation::Error> AssetReader::error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void AssetReader::fail(foundation::Error error) {
+    std::lock_guard lock(mutex_);
+    if (status_ == Status::cancelled)
+        return;
+    status_ = Status::failed;
+    error_ = std::move(error);
+}
+
+void AssetReader::setStatus(Status status) {
+    std::lock_guard lock(mutex_);
+    if (status_ != Status::cancelled)
+        status_ = status;
+}
+
+} // namespace media

@@ -1,0 +1,145 @@
+#include "media/AssetWriterInput.h"
+
+#include "media/AssetWriter.h"
+#include "media/MediaError.h"
+#include "media/QuickTimeWriter.h"
+#include "media/VideoEncoder.h"
+
+namespace media {
+
+std::shared_ptr<AssetWriterInput> AssetWriterInput::make(std::weak_ptr<AssetWriter> writer,
+                                                         Kind kind) {
+    return std::make_shared<AssetWriterInput>(Key{}, std::move(writer), kind);
+}
+
+AssetWriterInput::AssetWriterInput(Key, std::weak_ptr<AssetWriter> writer, Kind kind)
+    : writer_(std::move(writer)), kind_(kind) {}
+
+AssetWriterInput::~AssetWriterInput() = default;
+
+bool AssetWriterInput::isReadyForMoreMediaData() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (finished_)
+            return false;
+    }
+    const auto writer = writer_.lock();
+    return writer && writer->status() == AssetWriter::Status::writing;
+}
+
+void AssetWriterInput::requestMediaDataWhenReady(std::shared_ptr<dispatch::Queue> queue,
+                                                 std::function<void()> block) {
+    scheduleRequest(std::move(queue), std::move(block));
+}
+
+void AssetWriterInput::scheduleRequest(std::shared_ptr<dispatch::Queue> queue,
+                                       std::function<void()> block) {
+    auto& target = *queue;
+    target.async([weak = weak_from_this(), queue = std::move(queue), block = std::move(block)] {
+        block();
+        if (auto self = weak.lock(); self && self->isReadyForMoreMediaData())
+            self->scheduleRequest(queue, block);
+    });
+}
+
+bool AssetWriterInput::append(const SampleBuffer& sample) {
+    const auto writer = writer_.lock();
+    if (!writer || !isReadyForMoreMediaData())
+        return false;
+    switch (kind_) {
+    case Kind::video:
+        return appendPicture(*writer, sample);
+    case Kind::passthrough:
+        return appendPacket(*writer, sample);
+    case Kind::timedMetadata:
+        return false;
+    }
+    return false;
+}
+
+bool AssetWriterInput::appendPicture(AssetWriter& writer, const SampleBuffer& sample) {
+    if (!sample.picture) {
+        writer.fail(mediaError("a video input takes pictures"));
+        return false;
+    }
+    auto pictures = encoder_->encode(*sample.picture, sample.timeBase);
+    if (!pictures) {
+        writer.fail(pictures.error());
+        return false;
+    }
+    for (const auto& picture : *pictures)
+        if (!writer.appendSample(track_, picture.data, picture.decodeTime, picture.presentationTime,
+                                 picture.duration, picture.isKeyFrame))
+            return false;
+    return true;
+}
+
+bool AssetWriterInput::appendPacket(AssetWriter& writer, const SampleBuffer& sample) {
+    if (!sample.packet) {
+        writer.fail(mediaError("a passthrough input takes compressed samples"));
+        return false;
+    }
+    const AVPacket& packet = *sample.packet;
+    const AVRational trackBase{1, timescale_};
+    const int64_t presentation = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    const int64_t decode = packet.dts != AV_NOPTS_VALUE ? packet.dts : presentation;
+    return writer.appendSample(
+        track_, std::string_view(reinterpret_cast<const char*>(packet.data), packet.size),
+        av_rescale_q(decode, sample.timeBase, trackBase),
+        av_rescale_q(presentation, sample.timeBase, trackBase),
+        av_rescale_q(packet.duration, sample.timeBase, trackBase),
+        (packet.flags & AV_PKT_FLAG_KEY) != 0);
+}
+
+bool AssetWriterInput::appendTimedMetadataGroup(const TimedMetadataGroup& group) {
+    const auto writer = writer_.lock();
+    if (kind_ != Kind::timedMetadata || !writer || !isReadyForMoreMediaData())
+        return false;
+    const auto& range = group.timeRange;
+    if (range.start.timescale <= 0 || range.duration.timescale != range.start.timescale ||
+        range.duration.value <= 0) {
+        writer->fail(mediaError("a timed metadata group needs a time range"));
+        return false;
+    }
+    if (track_ < 0) {
+        timescale_ = range.start.timescale;
+        track_ = writer->addMetadataTrack(keys_, timescale_);
+    }
+    auto data = QuickTimeWriter::timedMetadataSample(keys_, group.items);
+    if (!data) {
+        writer->fail(data.error());
+        return false;
+    }
+    const AVRational groupBase{1, range.start.timescale};
+    const AVRational trackBase{1, timescale_};
+    const int64_t start = av_rescale_q(range.start.value, groupBase, trackBase);
+    return writer->appendSample(track_, *data, start, start,
+                                av_rescale_q(range.duration.value, groupBase, trackBase), true);
+}
+
+void AssetWriterInput::markAsFinished() {
+    {
+        std::lock_guard lock(mutex_);
+        if (finished_)
+            return;
+        finished_ = true;
+    }
+    if (kind_ != Kind::video)
+        return;
+    // The encoder's threads end with it; a finished input needs it no more.
+    const std::unique_ptr<detail::VideoEncoder> encoder = std::move(encoder_);
+    const auto writer = writer_.lock();
+    if (!writer || writer->status() != AssetWriter::Status::writing)
+        return;
+    auto pictures = encoder->flush();
+    if (!pictures) {
+        writer->fail(pictures.error());
+        return;
+    }
+    for (const auto& picture : *pictures)
+        if (!writer->appendSample(track_, picture.data, picture.decodeTime,
+                                  picture.presentationTime, picture.duration, picture.isKeyFrame))
+            return;
+}
+
+} // namespace media

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/Error.h"
+#include "graphics/Image.h"
+#include "media/LibavHandles.h"
+
+#include <memory>
+
+namespace media::detail {
+
+// Turns decoded frames into RGBA images of a requested pixel size. The libswscale context is
+// made from the first real frame and kept while frames and size stay alike.
+class FrameScaler {
+public:
+    [[nodiscard]] foundation::Expected<std::shared_ptr<const graphics::Image>>
+    scale(const AVFrame& frame, int width, int height);
+
+private:
+    ScalerPtr scaler_;
+};
+
+} // namespace media::detail

@@ -1,0 +1,64 @@
+#pragma once
+
+// Internal to media: H.264 encoding with libx264 for the asset writer.
+
+#include "foundation/Error.h"
+#include "media/LibavHandles.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace media::detail {
+
+struct EncodedPicture {
+    // Length-prefixed units, as a QuickTime movie holds them.
+    std::string data;
+    // In the encoder's time base.
+    int64_t decodeTime = 0;
+    int64_t presentationTime = 0;
+    int64_t duration = 0;
+    bool isKeyFrame = false;
+};
+
+// Encodes pictures of one size; pictures of another pixel format or size are converted first.
+// Used by one thread at a time.
+class VideoEncoder {
+public:
+    struct Settings {
+        int width = 0;
+        int height = 0;
+        AVRational timeBase{1, 600};
+        AVRational frameRate{30, 1};
+    };
+
+    [[nodiscard]] static foundation::Expected<std::unique_ptr<VideoEncoder>>
+    make(const Settings& settings);
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    // The "avcC" payload for the stream.
+    [[nodiscard]] const std::string& configuration() const { return configuration_; }
+
+    // The frame's time is in `timeBase` units. Returns the pictures the encoder finished.
+    [[nodiscard]] foundation::Expected<std::vector<EncodedPicture>> encode(const AVFrame& frame,
+                                                                           AVRational timeBase);
+    // Ends the stream and returns the pictures still held.
+    [[nodiscard]] foundation::Expected<std::vector<EncodedPicture>> flush();
+
+private:
+    VideoEncoder() = default;
+    [[nodiscard]] foundation::Status open(const Settings& settings);
+    [[nodiscard]] foundation::Expected<const AVFrame*> converted(const AVFrame& frame);
+    [[nodiscard]] foundation::Expected<std::vector<EncodedPicture>> send(const AVFrame* frame);
+
+    CodecContextPtr codec_;
+    PacketPtr packet_;
+    FramePtr conversion_;
+    ScalerPtr scaler_;
+    std::string configuration_;
+    int64_t lastPresentationTime_ = AV_NOPTS_VALUE;
+};
+
+} // namespace media::detail

@@ -1,0 +1,72 @@
+#include "net/EasyTransfer.h"
+
+#include <algorithm>
+
+namespace net::detail {
+namespace {
+
+constexpr const char* allowedProtocols = "http,https";
+constexpr long maximumRedirects = 10;
+
+long milliseconds(double seconds) {
+    // libcurl reads 0 as "no limit": the shortest limit we hand on is 1 ms.
+    return std::max(1L, static_cast<long>(seconds * 1000));
+}
+
+} // namespace
+
+foundation::Error transportError(CURLcode code) {
+    return {transportErrorDomain, static_cast<int>(code), curl_easy_strerror(code)};
+}
+
+foundation::Status EasyTransfer::prepare(const std::string& address, const Timeouts& timeouts) {
+    handle_.reset(curl_easy_init());
+    if (!handle_)
+        return transportError(CURLE_FAILED_INIT);
+
+    // A refused option can leave the handle in a state we did not ask for (a bad protocol list
+    // refuses everything), so the first refusal ends the preparation.
+    CURLcode result = CURLE_OK;
+    auto set = [&](CURLoption option, auto value) {
+        if (result == CURLE_OK)
+            result = curl_easy_setopt(handle_.get(), option, value);
+    };
+    set(CURLOPT_URL, address.c_str());
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_PROTOCOLS_STR, allowedProtocols);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols);
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, maximumRedirects);
+    set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds(timeouts.connectSeconds));
+    set(CURLOPT_TIMEOUT_MS, milliseconds(timeouts.transferSeconds));
+    set(CURLOPT_WRITEFUNCTION, &EasyTransfer::append);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+    if (result != CURLE_OK)
+        return transportError(result);
+    return {};
+}
+
+size_t EasyTransfer::append(char* data, size_t size, size_t count, void* transfer) {
+    static_cast<EasyTransfer*>(transfer)->body_.append(data, size * count);
+    return size * count;
+}
+
+int EasyTransfer::statusCode() const {
+    long status = 0;
+    if (curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        return 0;
+    return static_cast<int>(status);
+}
+
+void EasyTransfer::finish(CURLcode result) {
+    Response response{statusCode(), std::move(body_), std::nullopt};
+    if (result != CURLE_OK)
+        response.error = transportError(result);
+    finished_(std::move(response));
+}
+
+void EasyTransfer::fail(foundation::Error error) {
+    finished_(Response{0, {}, std::move(error)});
+}
+
+} // namespace net::detail

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "foundation/Error.h"
+#include "net/Response.h"
+#include "net/Timeouts.h"
+
+#include <curl/curl.h>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace net::detail {
+
+// libcurl's code as this module's error, with libcurl's own text. The text never holds the
+// address (it can carry the service key).
+foundation::Error transportError(CURLcode code);
+
+// One GET in flight: its easy handle, the body received so far and whom to tell at the end.
+// Lives on the transfer engine's thread.
+class EasyTransfer {
+public:
+    using Finished = std::function<void(Response)>;
+
+    explicit EasyTransfer(Finished finished) : finished_(std::move(finished)) {}
+    EasyTransfer(const EasyTransfer&) = delete;
+    EasyTransfer& operator=(const EasyTransfer&) = delete;
+
+    // Makes the handle for a GET of address: http and https only, also for every redirect.
+    [[nodiscard]] foundation::Status prepare(const std::string& address, const Timeouts& timeouts);
+    [[nodiscard]] CURL* handle() const { return handle_.get(); }
+
+    // Hands the response on; call once, after libcurl is done with the handle.
+    void finish(CURLcode result);
+    void fail(foundation::Error error);
+
+private:
+    struct HandleDeleter {
+        void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    };
+
+    static size_t append(char* data, size_t size, size_t count, void* transfer);
+    [[nodiscard]] int statusCode() const;
+
+    std::unique_ptr<CURL, HandleDeleter> handle_;
+    std::string body_;
+    Finished finished_;
+};
+
+} // namespace net::detail

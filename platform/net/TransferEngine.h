@@ -1,0 +1,53 @@
+#pragma once
+
+#include "net/EasyTransfer.h"
+#include "net/Timeouts.h"
+
+#include <curl/curl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace net::detail {
+
+// Runs every GET of the process on one thread of its own through a libcurl multi handle, so
+// all transfers share one connection cache and one DNS cache (libcurl does not support sharing
+// connections between easy handles that run on several threads at once). Any thread may
+// submit; `finished` runs on the engine's thread, exactly once per submission, and must only
+// hand the response on, never block.
+class TransferEngine {
+public:
+    // Made on first use, after libcurl's global initialisation; lives for the whole process.
+    static TransferEngine& shared();
+
+    void submit(std::string address, Timeouts timeouts, EasyTransfer::Finished finished);
+
+private:
+    struct Request {
+        std::string address;
+        Timeouts timeouts;
+        EasyTransfer::Finished finished;
+    };
+    struct MultiDeleter {
+        void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    };
+
+    TransferEngine();
+    [[noreturn]] void run();
+    void startPending();
+    void start(Request request);
+    void collectFinished();
+    void failRunning(CURLMcode code);
+
+    std::unique_ptr<CURLM, MultiDeleter> multi_;
+    // Only the engine's thread touches these.
+    std::map<CURL*, std::unique_ptr<EasyTransfer>> running_;
+
+    std::mutex mutex_;
+    // Guarded by mutex_.
+    std::vector<Request> pending_;
+};
+
+} // namespace net::detail

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "graphics/Image.h"
+#include "ui/View.h"
+
+namespace ui {
+
+// Shows an image, placed by the content mode. Takes no touches unless told to.
+class ImageView : public View {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    static std::shared_ptr<ImageView> make(std::shared_ptr<const graphics::Image> image = nullptr);
+    static std::shared_ptr<ImageView> make(const graphics::Rect& frame);
+    ImageView(Key, const graphics::Rect& frame) : ImageView(frame) {}
+
+    [[nodiscard]] const std::shared_ptr<const graphics::Image>& image() const { return image_; }
+    void setImage(std::shared_ptr<const graphics::Image> image);
+
+    // The image's size in points; no preference without an image.
+    [[nodiscard]] graphics::Size intrinsicContentSize() const override;
+    [[nodiscard]] graphics::Size sizeThatFits(graphics::Size size) const override;
+
+protected:
+    explicit ImageView(const graphics::Rect& frame = {});
+
+private:
+    std::shared_ptr<const graphics::Image> image_;
+};
+
+} // namespace ui

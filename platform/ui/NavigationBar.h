@@ -1,0 +1,44 @@
+#pragma once
+
+#include "graphics/Image.h"
+#include "ui/NavigationItem.h"
+#include "ui/View.h"
+
+namespace ui {
+
+enum class BarMetrics { defaultMetrics, compact };
+
+// The bar at the top of a navigation controller: the items of its stack (the last is shown)
+// and its look.
+class NavigationBar : public View {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    static constexpr double height = 44;
+
+    static std::shared_ptr<NavigationBar> make();
+    explicit NavigationBar(Key) : View(graphics::Rect::make(0, 0, 0, height)) {}
+
+    [[nodiscard]] const std::vector<std::shared_ptr<NavigationItem>>& items() const {
+        return items_;
+    }
+    void setItems(std::vector<std::shared_ptr<NavigationItem>> items) { items_ = std::move(items); }
+    [[nodiscard]] std::shared_ptr<NavigationItem> topItem() const;
+    [[nodiscard]] std::shared_ptr<NavigationItem> backItem() const;
+
+    std::shared_ptr<const graphics::Image> shadowImage;
+    void setBackgroundImage(std::shared_ptr<const graphics::Image> image, BarMetrics metrics);
+    [[nodiscard]] std::shared_ptr<const graphics::Image> backgroundImage(BarMetrics metrics) const;
+    bool isTranslucent = true;
+    std::optional<graphics::Color> barTintColor;
+
+    [[nodiscard]] std::string debugText() const override;
+
+private:
+    std::vector<std::shared_ptr<NavigationItem>> items_;
+    std::shared_ptr<const graphics::Image> backgroundImages_[2];
+};
+
+} // namespace ui

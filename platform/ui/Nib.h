@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/View.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// A registered builder of views, as a nib file is on the platform: it makes its top-level
+// views, connects outlets into them and into the owner, and returns the views. instantiate()
+// then calls awakeFromNib on every view built (subviews before their superview), so outlets
+// are connected before any awakeFromNib runs. Main queue only.
+class Nib {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    using Builder =
+        std::function<std::vector<std::shared_ptr<View>>(const std::shared_ptr<Responder>& owner)>;
+
+    // Registering a name again replaces its builder.
+    static void registerNib(const std::string& name, Builder builder);
+    // Null when no nib of that name is registered.
+    [[nodiscard]] static std::shared_ptr<Nib> named(const std::string& name);
+    Nib(Key, std::string name, Builder builder);
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] std::vector<std::shared_ptr<View>>
+    instantiate(const std::shared_ptr<Responder>& owner = nullptr) const;
+
+    // awakeFromNib on the view's subtree, subviews first.
+    static void awakeTree(View& root);
+
+private:
+    std::string name_;
+    Builder builder_;
+};
+
+} // namespace ui

@@ -1,0 +1,63 @@
+#include "MediaTestSupport.h"
+
+#include "dispatch/MainLoop.h"
+#include "media/VideoOutput.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace mediatest {
+
+std::filesystem::path runFfmpeg(const std::string& name, const std::string& arguments) {
+    const auto path = testsupport::sandbox() / name;
+    std::string command = "ffmpeg -nostdin -v error -y " + arguments;
+    const auto slot = command.find("{out}");
+    if (slot == std::string::npos)
+        throw std::invalid_argument("no {out} in the ffmpeg command");
+    command.replace(slot, 5, "'" + path.string() + "'");
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("ffmpeg failed: " + command);
+    return path;
+}
+
+std::filesystem::path makeTestPattern(const std::string& name, const std::string& extraArguments) {
+    return runFfmpeg(name, "-f lavfi -i testsrc=size=320x240:rate=25 -t 2 -pix_fmt yuv420p " +
+                               extraArguments + " {out}");
+}
+
+std::filesystem::path makeTextFile(const std::string& name) {
+    const auto path = testsupport::sandbox() / name;
+    std::ofstream(path) << "this is a note, not a video\n";
+    return path;
+}
+
+std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+foundation::Url fileUrl(const std::filesystem::path& path) {
+    return foundation::Url::fileUrl(path);
+}
+
+bool waitUntil(const std::function<bool()>& predicate) {
+    return dispatch::mainloop::runUntil(predicate, 20.0);
+}
+
+std::vector<uint8_t> firstPicture(std::shared_ptr<media::PlayerItem> item) {
+    auto player = media::Player::make(std::move(item));
+    auto output = media::VideoOutput::make(player);
+    output->setPixelSize(64, 48);
+    std::optional<media::VideoFrame> frame;
+    waitUntil([&] {
+        frame = output->currentFrame();
+        return frame.has_value() ||
+               player->currentItem()->status() == media::PlayerItemStatus::failed;
+    });
+    return frame ? frame->image->rgba() : std::vector<uint8_t>{};
+}
+
+} // namespace mediatest

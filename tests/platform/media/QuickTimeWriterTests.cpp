@@ -1,0 +1,137 @@
+#include "media/AssetReader.h"
+#include "media/AssetWriter.h"
+#include "platform/imageio/MediaFixtures.h"
+#include "platform/media/MovieFixtures.h"
+#include "support/TestSupport.h"
+
+#include <future>
+#include <gtest/gtest.h>
+#include <vector>
+
+using movietest::allPictures;
+using movietest::probe;
+using movietest::quoted;
+using movietest::soundDigest;
+using movietest::testPattern;
+using testsupport::commandOutput;
+
+namespace {
+
+constexpr const char* identifier = "6A4B2C1D-0000-4000-8000-00000000ABCD";
+constexpr const char* stillImageTimeKey = "com.apple.quicktime.still-image-time";
+
+std::filesystem::path convert(const std::filesystem::path& source, double stillTime) {
+    return movietest::copyWithStillImageTime(source, identifier, stillTime);
+}
+
+} // namespace
+
+TEST(QuickTimeWriter, WritesAQuickTimeMovieWithBothIdentifiers) {
+    const auto movie = convert(testPattern("plain.mp4"), 1.0);
+
+    EXPECT_EQ(probe("-show_entries format_tags=major_brand,com.apple.quicktime.content.identifier",
+                    movie),
+              std::string("qt  ,") + identifier + "\n");
+    EXPECT_EQ(
+        probe("-show_entries stream=codec_type,codec_name,codec_tag_string,width,height", movie),
+        "h264,video,avc1,320,240\nunknown,data,mebx\n");
+    EXPECT_EQ(commandOutput("exiftool -s3 -Keys:ContentIdentifier " + quoted(movie)),
+              std::string(identifier) + "\n");
+    EXPECT_EQ(commandOutput("exiftool -ee -s3 -StillImageTime " + quoted(movie)), "0\n");
+    // The still-image item starts at its time and lasts one frame.
+    EXPECT_EQ(probe("-select_streams d -show_entries stream=start_time,duration", movie),
+              "1.000000,0.040000\n");
+    EXPECT_EQ(probe("-select_streams d -show_entries packet=size", movie), "9\n");
+}
+
+TEST(QuickTimeWriter, AssetReaderReadsTheTimedMetadataBack) {
+    const auto movie = convert(testPattern("read-back.mp4"), 0.6);
+    auto reader = media::AssetReader::make(foundation::Url::fileUrl(movie));
+    ASSERT_TRUE(reader);
+    const auto tracks = (*reader)->tracks(media::MediaType::other);
+    ASSERT_EQ(tracks.size(), 1u);
+    ASSERT_TRUE((*reader)->addOutput(tracks[0], media::AssetReader::OutputMode::passthrough));
+    ASSERT_TRUE((*reader)->startReading());
+    const auto sample = (*reader)->copyNextSampleBuffer();
+    ASSERT_TRUE(sample);
+    const auto group = (*reader)->timedMetadataGroup(*sample);
+    ASSERT_TRUE(group);
+    const std::vector<media::MetadataItem> expected{
+        {"mdta", stillImageTimeKey, int64_t{0}, media::metadataDataTypeInt8}};
+    EXPECT_EQ(group->items, expected);
+    EXPECT_DOUBLE_EQ(group->timeRange.start.seconds(), 0.6);
+    EXPECT_DOUBLE_EQ(group->timeRange.duration.seconds(), 0.04);
+    EXPECT_FALSE((*reader)->copyNextSampleBuffer());
+}
+
+TEST(QuickTimeWriter, KeepsPicturesTimingTransformAndSound) {
+    struct Case {
+        const char* name;
+        const char* ffmpegArguments;
+    };
+    const Case cases[] = {
+        {"b-frames.mp4", "-c:v libx264 -bf 3"},
+        {"no-reordering.mp4", "-c:v libx264 -bf 0"},
+        {"other-codec.mp4", "-c:v mpeg4 -q:v 2"},
+        {"with-sound.mp4", "-f lavfi -i sine=frequency=440:duration=2 -c:a aac"},
+    };
+    std::vector<std::filesystem::path> sources;
+    for (const Case& c : cases)
+        sources.push_back(testPattern(c.name, c.ffmpegArguments));
+    sources.push_back(movietest::turnedTestPattern("turned.mp4"));
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.filename());
+        const auto movie = convert(source, 1.0);
+
+        const std::string matrix =
+            "-select_streams v -show_entries stream_side_data=displaymatrix,rotation";
+        EXPECT_EQ(probe(matrix, movie), probe(matrix, source));
+        // A turned movie's line goes on with its display matrix.
+        EXPECT_EQ(probe("-select_streams v -show_entries stream=codec_name,nb_frames", movie)
+                      .substr(0, 7),
+                  "h264,50");
+        EXPECT_EQ(probe("-show_entries format=duration", movie), "2.000000\n");
+        EXPECT_GE(testsupport::psnr(allPictures(movie), allPictures(source)), 40);
+        EXPECT_EQ(soundDigest(movie), soundDigest(source));
+    }
+}
+
+TEST(QuickTimeWriter, AssetReaderOpensLocalMoviesOnly) {
+    const auto text = testsupport::sandbox() / "notes.mp4";
+    testsupport::writeBytes(text, "not a movie");
+    const std::string addresses[] = {
+        "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()) + "/clip.mp4",
+        foundation::Url::fileUrl(text).absoluteString(),
+        foundation::Url::fileUrl(testsupport::sandbox() / "missing.mp4").absoluteString(),
+    };
+    for (const auto& address : addresses) {
+        SCOPED_TRACE(address);
+        EXPECT_FALSE(media::AssetReader::make(*foundation::Url::parse(address)));
+    }
+}
+
+TEST(QuickTimeWriter, AssetReaderStopsWhenCancelled) {
+    auto reader = media::AssetReader::make(foundation::Url::fileUrl(testPattern("cancel.mp4")));
+    ASSERT_TRUE(reader);
+    const auto track = (*reader)->tracks(media::MediaType::video).at(0);
+    ASSERT_TRUE((*reader)->addOutput(track, media::AssetReader::OutputMode::decoded));
+    ASSERT_TRUE((*reader)->startReading());
+    ASSERT_TRUE((*reader)->copyNextSampleBuffer());
+    (*reader)->cancelReading();
+    EXPECT_FALSE((*reader)->copyNextSampleBuffer());
+    EXPECT_EQ((*reader)->status(), media::AssetReader::Status::cancelled);
+}
+
+TEST(QuickTimeWriter, AWriterThatCannotFinishLeavesNoFile) {
+    EXPECT_FALSE(media::AssetWriter::make(
+        foundation::Url::fileUrl(testsupport::sandbox() / "no-such-folder" / "out.mov")));
+
+    const auto path = testsupport::sandbox() / "never-started.mov";
+    auto writer = media::AssetWriter::make(foundation::Url::fileUrl(path));
+    ASSERT_TRUE(writer);
+    std::promise<void> finished;
+    (*writer)->finishWriting([&] { finished.set_value(); });
+    finished.get_future().wait();
+    EXPECT_EQ((*writer)->status(), media::AssetWriter::Status::failed);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}

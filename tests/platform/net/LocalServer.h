@@ -1,0 +1,34 @@
+#pragma once
+
+#include <condition_variable>
+#include <httplib.h>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// A cpp-httplib server on 127.0.0.1 and a free port, on its own thread, for one test. Register
+// routes on server() before start().
+class LocalServer {
+public:
+    LocalServer();
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    httplib::Server& server() { return server_; }
+    void start();
+    [[nodiscard]] std::string address(const std::string& path) const;
+
+    // For a handler that stalls: returns once the server is shutting down (at most 30 s later).
+    void stallUntilStopping();
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+
+    std::mutex mutex_;
+    std::condition_variable stoppingChanged_;
+    // Guarded by mutex_.
+    bool stopping_ = false;
+};

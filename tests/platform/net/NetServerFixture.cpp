@@ -1,0 +1,61 @@
+#include "NetServerFixture.h"
+
+void NetServerTest::SetUp() {
+    // cpp-httplib listens with a backlog of 5: further connections wait for a SYN retry, so
+    // concurrent requests need limits of several seconds.
+    net::setDefaultTimeouts({.connectSeconds = 10, .transferSeconds = 10});
+
+    auto& server = local.server();
+    server.Get("/ok", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(greeting, "text/plain");
+    });
+    server.Get("/large", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(largeBody(), "application/octet-stream");
+    });
+    server.Get("/empty",
+               [](const httplib::Request&, httplib::Response& response) { response.status = 200; });
+    server.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 404;
+        response.set_content("not here", "text/plain");
+    });
+    server.Get("/broken", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 500;
+        response.set_content("failed", "text/plain");
+    });
+    server.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/ok");
+    });
+    server.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("file:///etc/hostname");
+    });
+    server.Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
+        local.stallUntilStopping();
+        response.set_content(greeting, "text/plain");
+    });
+    // Announces 100 bytes, sends 10, then drops the connection.
+    server.Get("/short", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(100, "application/octet-stream",
+                                      [](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset > 0)
+                                              return false;
+                                          sink.write("0123456789", 10);
+                                          return true;
+                                      });
+    });
+    local.start();
+}
+
+void NetServerTest::expectStallsToTimeOutSoon() {
+    net::setDefaultTimeouts({.connectSeconds = 10, .transferSeconds = 0.5});
+}
+
+std::string NetServerTest::address(const std::string& path) const {
+    return local.address(path) + "?api_key=" + secretKey;
+}
+
+std::string NetServerTest::largeBody() {
+    std::string body(3 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<char>(i * 7 % 251);
+    return body;
+}

@@ -1,0 +1,84 @@
+#include "NetServerFixture.h"
+#include "net/ReadContents.h"
+#include "net/Response.h"
+
+#include <atomic>
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using ReadContentsTest = NetServerTest;
+
+TEST_F(ReadContentsTest, ReturnsWholeBodiesOfSuccessfulAnswers) {
+    struct Case {
+        const char* path;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/ok", greeting}, {"/moved", greeting}, {"/empty", ""}, {"/large", largeBody()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto contents = net::readContents(address(c.path));
+        ASSERT_TRUE(contents.hasValue()) << contents.error().description;
+        EXPECT_TRUE(*contents == c.body);
+    }
+}
+
+TEST_F(ReadContentsTest, FailsForAnythingButACompleteSuccessfulHttpAnswer) {
+    struct Case {
+        const char* name;
+        std::string target;
+        const char* domain;
+        int code;
+    };
+    const Case cases[] = {
+        {"not found", address("/missing"), net::statusErrorDomain, 404},
+        {"server error", address("/broken"), net::statusErrorDomain, 500},
+        {"body shorter than announced", address("/short"), net::transportErrorDomain,
+         CURLE_PARTIAL_FILE},
+        {"redirect to a file", address("/to-file"), net::transportErrorDomain,
+         CURLE_UNSUPPORTED_PROTOCOL},
+        {"file address", "file:///etc/hostname", net::transportErrorDomain,
+         CURLE_UNSUPPORTED_PROTOCOL},
+        {"other scheme", "ftp://127.0.0.1/x", net::transportErrorDomain,
+         CURLE_UNSUPPORTED_PROTOCOL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto contents = net::readContents(c.target);
+        ASSERT_FALSE(contents.hasValue());
+        EXPECT_EQ(contents.error().domain, c.domain);
+        EXPECT_EQ(contents.error().code, c.code);
+        EXPECT_FALSE(contents.error().description.empty());
+        EXPECT_EQ(contents.error().description.find(secretKey), std::string::npos);
+    }
+}
+
+TEST_F(ReadContentsTest, GivesUpOnAStalledServer) {
+    expectStallsToTimeOutSoon();
+    const auto contents = net::readContents(address("/stall"));
+    ASSERT_FALSE(contents.hasValue());
+    EXPECT_EQ(contents.error().domain, net::transportErrorDomain);
+    EXPECT_EQ(contents.error().code, CURLE_OPERATION_TIMEDOUT);
+}
+
+TEST_F(ReadContentsTest, ServesManyThreadsAtOnce) {
+    constexpr int threadCount = 8;
+    std::atomic<int> complete{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < threadCount; ++i) {
+        readers.emplace_back([&, target = address(i % 2 ? "/large" : "/ok"), i] {
+            const auto contents = net::readContents(target);
+            if (contents && *contents == (i % 2 ? largeBody() : std::string(greeting)))
+                ++complete;
+        });
+    }
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(complete, threadCount);
+}
+
+} // namespace
