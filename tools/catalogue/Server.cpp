@@ -129,6 +129,9 @@ foundation::Status Server::start(const std::filesystem::path& dataFolder, int po
         const int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // stop() waits for open keep-alive connections to time out; a short timeout keeps stopping
+    // quick while clients still reuse connections between requests that follow each other.
+    http_->set_keep_alive_timeout(1);
     route();
 
     port_ = port == 0 ? http_->bind_to_any_port("127.0.0.1")
