@@ -101,17 +101,23 @@ bool isIpv6Literal(std::string_view inside) {
     return true;
 }
 
-std::optional<std::optional<int>> parsePort(std::string_view text) {
+// A port is absent (empty text) or a number up to 65535.
+struct ParsedPort {
+    bool valid = false;
+    std::optional<int> port;
+};
+
+ParsedPort parsePort(std::string_view text) {
     if (text.empty())
-        return std::optional<int>{};
+        return {true, std::nullopt};
     int port = 0;
     for (char c : text)
         if (!isDigit(c))
-            return std::nullopt;
+            return {};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
     if (error != std::errc{} || end != text.data() + text.size() || port > 65535)
-        return std::nullopt;
-    return std::optional<int>{port};
+        return {};
+    return {true, port};
 }
 
 struct HostAndPort {
@@ -148,10 +154,10 @@ std::optional<HostAndPort> parseAuthority(std::string_view authority) {
         if (host.find_first_of("[]:") != std::string_view::npos)
             return std::nullopt;
     }
-    auto port = parsePort(portText);
-    if (!port)
+    const ParsedPort port = parsePort(portText);
+    if (!port.valid)
         return std::nullopt;
-    return HostAndPort{percentDecode(host), *port};
+    return HostAndPort{percentDecode(host), port.port};
 }
 
 // The index of the "/" that starts the last non-empty component, and that component's end.
@@ -310,7 +316,9 @@ Url Url::appendingPathExtension(std::string_view extension) const {
     if (end <= start || extension.empty())
         return *this;
     std::string path = path_;
-    path.insert(end, "." + percentEncode(extension, isPathCharacter));
+    std::string suffix = ".";
+    suffix += percentEncode(extension, isPathCharacter);
+    path.insert(end, suffix);
     return withPercentEncodedPath(std::move(path));
 }
 
