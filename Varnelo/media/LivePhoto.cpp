@@ -8,11 +8,13 @@
 #include "imageio/JpegEncoder.h"
 #include "media/ImageGenerator.h"
 #include "photos/AssetCreationRequest.h"
+#include "photos/LivePhoto.h"
 #include "photos/PhotoLibrary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <variant>
 
 namespace varnelo {
 namespace {
@@ -108,6 +110,14 @@ void printError(const foundation::Error& error) {
     foundation::print(error.description);
 }
 
+bool isDegraded(const photos::LivePhotoInfo& info) {
+    const auto entry = info.find(photos::livePhotoInfoIsDegradedKey);
+    if (entry == info.end())
+        return false;
+    const bool* degraded = std::get_if<bool>(&entry->second);
+    return degraded && *degraded;
+}
+
 } // namespace
 
 struct LivePhoto::MovieCopy {
@@ -131,6 +141,8 @@ struct LivePhoto::MovieCopy {
     bool videoFinished = false;
     bool audioFinished = false;
     bool finishing = false;
+    // A movie whose pictures could not be read is no movie, even if the writer completes it.
+    bool videoUnreadable = false;
 };
 
 LivePhoto& LivePhoto::shared() {
@@ -165,11 +177,14 @@ void LivePhoto::startOrWait(Conversion conversion) {
     convert(std::move(conversion));
 }
 
-void LivePhoto::finish(const Completion& completion, std::optional<LivePhotoResources> resources) {
-    dispatch::Queue::main().async([completion, resources = std::move(resources)] {
-        if (completion)
-            completion(resources);
-    });
+void LivePhoto::finish(const Completion& completion,
+                       std::shared_ptr<const photos::LivePhoto> livePhoto,
+                       std::optional<LivePhotoResources> resources) {
+    dispatch::Queue::main().async(
+        [completion, livePhoto = std::move(livePhoto), resources = std::move(resources)] {
+            if (completion)
+                completion(livePhoto, resources);
+        });
     std::optional<Conversion> next;
     {
         std::lock_guard lock(turnMutex_);
@@ -188,25 +203,39 @@ void LivePhoto::convert(Conversion conversion) {
     const auto folder = cacheDirectory();
     // Only local files are converted; an address of the network is never fetched here.
     if (!folder || !conversion.videoUrl.isFileUrl())
-        return finish(conversion.completion, std::nullopt);
+        return finish(conversion.completion, nullptr, std::nullopt);
     const std::string assetIdentifier = foundation::Uuid().uuidString();
     const auto keyPhoto =
         conversion.imageUrl ? conversion.imageUrl : makeKeyPhoto(conversion.videoUrl);
     if (!keyPhoto)
-        return finish(conversion.completion, std::nullopt);
+        return finish(conversion.completion, nullptr, std::nullopt);
     const auto pairedImage =
         folder->appendingPathComponent(assetIdentifier).appendingPathExtension("jpg");
     if (!writePairedImage(assetIdentifier, *keyPhoto, pairedImage))
-        return finish(conversion.completion, std::nullopt);
+        return finish(conversion.completion, nullptr, std::nullopt);
     const auto pairedVideo =
         folder->appendingPathComponent(assetIdentifier).appendingPathExtension("mov");
     writePairedVideo(assetIdentifier, conversion.videoUrl, pairedVideo, conversion.progress,
                      [this, completion = conversion.completion, pairedImage,
                       pairedVideo](std::optional<foundation::Url> movie) {
                          if (!movie)
-                             return finish(completion, std::nullopt);
-                         finish(completion, LivePhotoResources{pairedImage, pairedVideo});
+                             return finish(completion, nullptr, std::nullopt);
+                         requestLivePhoto(completion, {pairedImage, pairedVideo});
                      });
+}
+
+void LivePhoto::requestLivePhoto(const Completion& completion,
+                                 const LivePhotoResources& resources) {
+    photos::LivePhoto::request(
+        {resources.pairedVideo, resources.pairedImage}, nullptr, {0, 0},
+        photos::ImageContentMode::aspectFit,
+        [this, completion, resources](std::shared_ptr<const photos::LivePhoto> livePhoto,
+                                      const photos::LivePhotoInfo& info) {
+            // Only the final answer ends the conversion; a failed one still hands over the
+            // pair, which can be saved all the same.
+            if (!isDegraded(info))
+                finish(completion, std::move(livePhoto), resources);
+        });
 }
 
 std::optional<foundation::Url> LivePhoto::cacheDirectory() {
@@ -350,11 +379,18 @@ void LivePhoto::writePairedVideo(const std::string& assetIdentifier,
         return;
     }
 
-    if (videoReader->startReading())
+    if (videoReader->startReading()) {
         copy->videoInput->requestMediaDataWhenReady(
             dispatch::Queue::makeSerial("videoWriterInputQueue"), [copy] { copyVideo(copy); });
-    else
+    } else {
+        if (auto error = videoReader->error())
+            printError(*error);
+        {
+            std::lock_guard lock(copy->mutex);
+            copy->videoUnreadable = true;
+        }
         markFinished(copy, true);
+    }
     if (copy->audioReader && copy->audioReader->startReading())
         copy->audioInput->requestMediaDataWhenReady(
             dispatch::Queue::makeSerial("audioWriterInputQueue"), [copy] { copyAudio(copy); });
@@ -408,7 +444,11 @@ void LivePhoto::markFinished(const std::shared_ptr<MovieCopy>& copy, bool video)
         copy->finishing = true;
     }
     copy->writer->finishWriting([copy] {
-        const bool complete = copy->writer->status() == media::AssetWriter::Status::completed;
+        bool complete = copy->writer->status() == media::AssetWriter::Status::completed;
+        {
+            std::lock_guard lock(copy->mutex);
+            complete = complete && !copy->videoUnreadable;
+        }
         copy->completion(complete ? std::optional(copy->destination) : std::nullopt);
     });
 }

@@ -5,6 +5,7 @@
 #include "media/AssetReader.h"
 #include "media/AssetWriter.h"
 #include "media/MetadataItem.h"
+#include "photos/LivePhoto.h"
 
 #include <deque>
 #include <functional>
@@ -34,8 +35,10 @@ struct LivePhotoResources {
 class LivePhoto {
 public:
     using ProgressHandler = std::function<void(double fraction)>;
-    // Carries the pair, or nothing when no pair was made.
-    using Completion = std::function<void(std::optional<LivePhotoResources>)>;
+    // The Live Photo made from the pair and the pair; only the pair when the Live Photo could
+    // not be made from it; neither when no pair was made.
+    using Completion = std::function<void(std::shared_ptr<const photos::LivePhoto> livePhoto,
+                                          std::optional<LivePhotoResources> resources)>;
 
     static LivePhoto& shared();
     // The concurrent queue conversions run on.
@@ -45,7 +48,8 @@ public:
     // still image as the key photo when one is given, otherwise the video's frame at its
     // still-image time or halfway. Returns at once. `progress` gets frames written ÷ the
     // estimated frame count, once per frame, on the movie's video queue (it may pass 1);
-    // `completion` runs exactly once, on the main queue.
+    // `completion` runs exactly once, on the main queue, with the final (never a degraded)
+    // Live Photo that the photos framework makes from the movie and the JPEG.
     static void generate(std::optional<foundation::Url> imageUrl, foundation::Url videoUrl,
                          ProgressHandler progress, Completion completion);
 
@@ -83,7 +87,9 @@ private:
     LivePhoto() = default;
     void startOrWait(Conversion conversion);
     void convert(Conversion conversion);
-    void finish(const Completion& completion, std::optional<LivePhotoResources> resources);
+    void requestLivePhoto(const Completion& completion, const LivePhotoResources& resources);
+    void finish(const Completion& completion, std::shared_ptr<const photos::LivePhoto> livePhoto,
+                std::optional<LivePhotoResources> resources);
     [[nodiscard]] std::optional<foundation::Url> makeKeyPhoto(const foundation::Url& videoUrl);
 
     static void copyVideo(const std::shared_ptr<MovieCopy>& copy);
@@ -93,7 +99,8 @@ private:
     std::once_flag cacheDirectoryOnce_;
     std::optional<foundation::Url> cacheDirectory_;
 
-    // The conversion in progress; replaced by the next one, which starts only after it ended.
+    // The conversion in progress; replaced by the next one, which starts only after this one's
+    // completion has been handed to the main queue.
     std::shared_ptr<media::AssetReader> audioReader;
     std::shared_ptr<media::AssetReader> videoReader;
     std::shared_ptr<media::AssetWriter> assetWriter;

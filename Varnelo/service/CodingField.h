@@ -93,6 +93,17 @@ template <CodedRecord Record> constexpr auto makeKeyIndex() {
 
 template <CodedRecord Record> inline constexpr auto keyIndex = makeKeyIndex<Record>();
 
+// Keys are a few characters long, so comparing them in line beats a call to memcmp, which
+// `==` on string views becomes.
+constexpr bool sameText(std::string_view left, std::string_view right) {
+    if (left.size() != right.size())
+        return false;
+    for (std::size_t position = 0; position < left.size(); ++position)
+        if (left[position] != right[position])
+            return false;
+    return true;
+}
+
 } // namespace detail
 
 // The JSON key of a field.
@@ -109,7 +120,7 @@ constexpr std::optional<typename Record::CodingKeys> codingKey(std::string_view 
     for (std::size_t slot = detail::keyHash(text) & index.mask; index.rowPlusOne[slot] != 0;
          slot = (slot + 1) & index.mask) {
         const std::size_t row = index.rowPlusOne[slot] - 1u;
-        if (detail::keyTexts<Record>[row] == text)
+        if (detail::sameText(detail::keyTexts<Record>[row], text))
             return static_cast<typename Record::CodingKeys>(row);
     }
     return std::nullopt;

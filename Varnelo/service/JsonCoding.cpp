@@ -11,6 +11,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
@@ -202,7 +204,8 @@ template <CodedRecord Record, std::size_t... Row>
 bool decodeRowOf(std::size_t row, dom::element value, Record& out, Failure& failure,
                  std::index_sequence<Row...>) {
     bool decoded = false;
-    ((row == Row && (decoded = decodeRow<Record, Row>(value, out, failure), true)) || ...);
+    static_cast<void>(
+        ((row == Row && (decoded = decodeRow<Record, Row>(value, out, failure), true)) || ...));
     return decoded;
 }
 
@@ -289,13 +292,35 @@ template <CodedRecord Record> void encodeValue(const Record& record, Json& out) 
         Record::codingFields());
 }
 
+// The parser reads past the end of the text, so the text is copied into a buffer with the
+// parser's padding. The buffer is kept from one decode to the next, which spares the parser
+// the allocation of a fresh padded copy for every body.
+class PaddedCopy {
+public:
+    simdjson::padded_string_view of(std::string_view text) {
+        const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+        if (needed > capacity) {
+            bytes = std::make_unique<char[]>(needed);
+            capacity = needed;
+        }
+        std::memcpy(bytes.get(), text.data(), text.size());
+        std::memset(bytes.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+        return simdjson::padded_string_view(bytes.get(), text.size(), capacity);
+    }
+
+private:
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+};
+
 } // namespace
 
 template <class Record> foundation::Expected<Record> decodeJson(std::string_view json) {
     // Elements live until this parser's next parse, and every decode finishes with them first.
     thread_local dom::parser parser;
+    thread_local PaddedCopy padded;
     dom::element root;
-    if (const auto error = parser.parse(json.data(), json.size()).get(root))
+    if (const auto error = parser.parse(padded.of(json)).get(root))
         return Failure{std::string("not valid JSON: ") + simdjson::error_message(error), {}}
             .error();
     Record record;

@@ -24,6 +24,8 @@ constexpr uint16_t makerNoteTag = 0x927C;
 constexpr uint16_t assetIdentifierTag = 17;
 // "Apple iOS", a NUL, the note's version 1 and its byte order.
 constexpr auto appleMakerNoteHeader = "Apple iOS\0\0\x01MM"sv;
+constexpr auto appleMakerNoteSignature = "Apple iOS\0"sv;
+constexpr std::size_t appleMakerNoteByteOrderAt = 12;
 // A segment's length field counts itself and holds at most 0xFFFF.
 constexpr std::size_t maximumSegmentPayload = 0xFFFF - 2;
 
@@ -91,6 +93,24 @@ tiff::Tree existingExif(const std::vector<Segment>& segments) {
     return tiff::Tree{};
 }
 
+// The note's directory follows its header, with offsets counted from the note's first byte: a
+// TIFF header laid over the note's own header lets the TIFF reader walk it as it stands.
+std::optional<tiff::Directory> appleMakerNoteDirectory(std::string_view note) {
+    if (note.size() < appleMakerNoteHeader.size() || !note.starts_with(appleMakerNoteSignature))
+        return std::nullopt;
+    const std::string_view order = note.substr(appleMakerNoteByteOrderAt, 2);
+    if (order != "MM" && order != "II")
+        return std::nullopt;
+    std::string asTiff(note);
+    const std::string header =
+        order == "MM" ? std::string("MM\0\x2A\0\0\0\x0E", 8) : std::string("II\x2A\0\x0E\0\0\0", 8);
+    asTiff.replace(0, header.size(), header);
+    auto tree = tiff::parse(asTiff);
+    if (!tree)
+        return std::nullopt;
+    return tree->root;
+}
+
 std::string appleMakerNote(std::string_view assetIdentifier) {
     tiff::Directory note;
     note.entries.push_back(tiff::asciiEntry(assetIdentifierTag, assetIdentifier));
@@ -145,6 +165,32 @@ foundation::Expected<std::string> jpegWithAssetIdentifier(std::string_view jpeg,
         appendSegment(out, app1, payload);
     out += layout->scan;
     return out;
+}
+
+std::optional<std::string> assetIdentifier(std::string_view jpeg) {
+    const auto layout = splitJpeg(jpeg);
+    if (!layout)
+        return std::nullopt;
+    const tiff::Tree exif = existingExif(layout->segments);
+    const tiff::Directory* exifDirectory = exif.root.subdirectory(tiff::exifDirectoryTag);
+    if (!exifDirectory)
+        return std::nullopt;
+    for (const auto& entry : exifDirectory->entries) {
+        if (entry.tag != makerNoteTag)
+            continue;
+        const auto note = appleMakerNoteDirectory(entry.value);
+        if (!note)
+            return std::nullopt;
+        for (const auto& field : note->entries) {
+            if (field.tag != assetIdentifierTag || field.type != tiff::FieldType::ascii)
+                continue;
+            std::string text = field.value.substr(0, field.value.find('\0'));
+            if (text.empty())
+                return std::nullopt;
+            return text;
+        }
+    }
+    return std::nullopt;
 }
 
 foundation::Status writeJpegWithAssetIdentifier(const std::filesystem::path& source,

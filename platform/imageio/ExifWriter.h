@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,9 @@ jpegWithAssetIdentifier(std::string_view jpeg, std::string_view assetIdentifier)
 writeJpegWithAssetIdentifier(const std::filesystem::path& source,
                              const std::filesystem::path& destination,
                              std::string_view assetIdentifier);
+
+// The asset identifier of the JPEG's "Apple iOS" maker note (entry 17); none when the bytes
+// are not a JPEG or carry no such note or entry.
+[[nodiscard]] std::optional<std::string> assetIdentifier(std::string_view jpeg);
 
 } // namespace imageio

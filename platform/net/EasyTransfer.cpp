@@ -1,6 +1,7 @@
 #include "net/EasyTransfer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace net::detail {
 namespace {
@@ -19,17 +20,18 @@ foundation::Error transportError(CURLcode code) {
     return {transportErrorDomain, static_cast<int>(code), curl_easy_strerror(code)};
 }
 
-foundation::Status EasyTransfer::prepare(const std::string& address, const Timeouts& timeouts) {
-    handle_.reset(curl_easy_init());
-    if (!handle_)
-        return transportError(CURLE_FAILED_INIT);
+void initialiseLibcurlOnce() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised)
+        std::abort();
+}
 
-    // A refused option can leave the handle in a state we did not ask for (a bad protocol list
-    // refuses everything), so the first refusal ends the preparation.
+CURLcode configureGet(CURL* handle, const std::string& address, const Timeouts& timeouts,
+                      curl_write_callback write, void* writeData) {
     CURLcode result = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
         if (result == CURLE_OK)
-            result = curl_easy_setopt(handle_.get(), option, value);
+            result = curl_easy_setopt(handle, option, value);
     };
     set(CURLOPT_URL, address.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
@@ -39,8 +41,18 @@ foundation::Status EasyTransfer::prepare(const std::string& address, const Timeo
     set(CURLOPT_MAXREDIRS, maximumRedirects);
     set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds(timeouts.connectSeconds));
     set(CURLOPT_TIMEOUT_MS, milliseconds(timeouts.transferSeconds));
-    set(CURLOPT_WRITEFUNCTION, &EasyTransfer::append);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+    set(CURLOPT_WRITEFUNCTION, write);
+    set(CURLOPT_WRITEDATA, writeData);
+    return result;
+}
+
+foundation::Status EasyTransfer::prepare(const std::string& address, const Timeouts& timeouts) {
+    handle_.reset(curl_easy_init());
+    if (!handle_)
+        return transportError(CURLE_FAILED_INIT);
+
+    const CURLcode result =
+        configureGet(handle_.get(), address, timeouts, &EasyTransfer::append, this);
     if (result != CURLE_OK)
         return transportError(result);
     return {};

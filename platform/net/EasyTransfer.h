@@ -15,6 +15,17 @@ namespace net::detail {
 // address (it can carry the service key).
 foundation::Error transportError(CURLcode code);
 
+// Calls curl_global_init once for the process, before any handle is made.
+void initialiseLibcurlOnce();
+
+// Sets up a handle for a GET of address whose body goes to write: http and https only, also for
+// every redirect, with the time-outs. A refused option can leave the handle in a state we did
+// not ask for (a bad protocol list refuses everything), so the first refusal stops and is
+// returned.
+[[nodiscard]] CURLcode configureGet(CURL* handle, const std::string& address,
+                                    const Timeouts& timeouts, curl_write_callback write,
+                                    void* writeData);
+
 // One GET in flight: its easy handle, the body received so far and whom to tell at the end.
 // Lives on the transfer engine's thread.
 class EasyTransfer {

@@ -18,8 +18,7 @@ TransferEngine& TransferEngine::shared() {
     // Leaked on purpose: the engine's thread and the queues that submit may outlive static
     // destruction at exit.
     static TransferEngine* engine = [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            std::abort();
+        initialiseLibcurlOnce();
         auto* made = new TransferEngine();
         std::thread([made] { made->run(); }).detach();
         return made;

@@ -14,8 +14,10 @@ namespace photos {
 
 // A request to add an asset made of resources given one by one, inside a change block.
 // The library accepts a photo alone, a video alone, or a photo with its paired video (a Live
-// Photo); any other mix fails the change (invalidResource), as does a photo that is not an
-// image or a video that is not a movie (see AssetChangeRequest).
+// Photo: a JPEG whose maker note carries the asset identifier that is the movie's content
+// identifier); any other mix fails the change (invalidResource), as does a photo that is not
+// an image, a video that is not a movie (see AssetChangeRequest), or a pair whose identifiers
+// are missing or differ.
 class AssetCreationRequest : public AssetChangeRequest {
     struct Key {
         explicit Key() = default;

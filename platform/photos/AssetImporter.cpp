@@ -2,6 +2,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/SystemError.h"
+#include "imageio/ExifWriter.h"
 #include "imageio/ImageDecoder.h"
 #include "imageio/ImageFormat.h"
 #include "photos/LibraryIndex.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace photos {
 namespace {
@@ -99,9 +101,29 @@ foundation::Expected<AssetResource> store(const std::filesystem::path& folder,
     return storeFile(folder, resource.type, std::get<foundation::Url>(resource.source));
 }
 
+// A Live Photo's still and movie belong together only when the JPEG's maker note and the
+// movie's metadata carry one asset identifier.
+foundation::Status checkPairing(const std::filesystem::path& photo,
+                                const std::string& movieContentIdentifier) {
+    auto bytes = foundation::readFile(photo);
+    if (!bytes)
+        return makeError(ErrorCode::missingResource, bytes.error().description);
+    const auto photoIdentifier = imageio::assetIdentifier(*bytes);
+    if (!photoIdentifier)
+        return makeError(ErrorCode::invalidResource,
+                         "the photo of a Live Photo carries no asset identifier");
+    if (*photoIdentifier != movieContentIdentifier)
+        return makeError(ErrorCode::invalidResource,
+                         "the paired video's content identifier \"" + movieContentIdentifier +
+                             "\" is not the photo's asset identifier \"" + *photoIdentifier + "\"");
+    return {};
+}
+
 // Sets the asset's media type and size from its primary resource, checking every resource's
 // content on the way.
 foundation::Status describe(Asset& asset) {
+    const AssetResource* photo = nullptr;
+    std::optional<std::string> pairedContentIdentifier;
     for (const auto& resource : asset.resources) {
         if (resource.type == AssetResourceType::photo) {
             auto image = imageio::decodeImageFile(resource.file);
@@ -111,6 +133,7 @@ foundation::Status describe(Asset& asset) {
             asset.mediaType = MediaType::image;
             asset.pixelWidth = (*image)->pixelWidth();
             asset.pixelHeight = (*image)->pixelHeight();
+            photo = &resource;
             continue;
         }
         auto movie = probeMovie(resource.file);
@@ -120,8 +143,12 @@ foundation::Status describe(Asset& asset) {
             asset.mediaType = MediaType::video;
             asset.pixelWidth = movie->pixelWidth;
             asset.pixelHeight = movie->pixelHeight;
+        } else {
+            pairedContentIdentifier = movie->contentIdentifier;
         }
     }
+    if (photo && pairedContentIdentifier)
+        return checkPairing(photo->file, *pairedContentIdentifier);
     return {};
 }
 

@@ -21,6 +21,7 @@ struct InputDeleter {
 
 // The one demuxer that reads QuickTime and MPEG-4 files.
 constexpr const char* movieDemuxers = "mov,mp4,m4a,3gp,3g2,mj2";
+constexpr const char* contentIdentifierKey = "com.apple.quicktime.content.identifier";
 
 foundation::Error notAMovie(const std::filesystem::path& file, const std::string& why) {
     return makeError(ErrorCode::invalidResource,
@@ -66,7 +67,10 @@ foundation::Expected<MovieInfo> probeMovie(const std::filesystem::path& file) {
     const AVStream* stream = pictureStream(*input);
     if (!stream)
         return notAMovie(file, "it has no picture");
-    return MovieInfo{stream->codecpar->width, stream->codecpar->height};
+    const AVDictionaryEntry* identifier =
+        av_dict_get(input->metadata, contentIdentifierKey, nullptr, AV_DICT_MATCH_CASE);
+    return MovieInfo{stream->codecpar->width, stream->codecpar->height,
+                     identifier && identifier->value ? identifier->value : ""};
 }
 
 } // namespace photos

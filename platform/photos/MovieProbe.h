@@ -5,12 +5,16 @@
 #include "foundation/Error.h"
 
 #include <filesystem>
+#include <string>
 
 namespace photos {
 
 struct MovieInfo {
     int pixelWidth = 0;
     int pixelHeight = 0;
+    // The "com.apple.quicktime.content.identifier" metadata item that pairs the movie with
+    // its still; empty when the movie has none.
+    std::string contentIdentifier;
 };
 
 // Opens the local file with libavformat as a QuickTime or MPEG-4 movie (the formats the

@@ -1,5 +1,7 @@
 #include "ui/Control.h"
 
+#include "ui/TapGestureRecognizer.h"
+
 namespace ui {
 
 void Control::addTarget(const std::shared_ptr<Responder>& target, std::string action,
@@ -70,6 +72,13 @@ ControlState Control::state() const {
     if (selected_)
         state |= static_cast<uint32_t>(ControlState::selected);
     return static_cast<ControlState>(state);
+}
+
+bool Control::gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
+    const auto* tap = dynamic_cast<const TapGestureRecognizer*>(&recognizer);
+    const bool singleTap =
+        tap && tap->numberOfTapsRequired == 1 && tap->numberOfTouchesRequired == 1;
+    return !singleTap || recognizer.view().get() == this;
 }
 
 void Control::touchesBegan(const std::vector<Touch>&) {

@@ -49,6 +49,10 @@ public:
     void setHighlighted(bool highlighted);
     [[nodiscard]] ControlState state() const;
 
+    // A single-tap recogniser of another view (a superview) leaves the control its tap, as on
+    // the platform, so a button inside a tappable view still works.
+    [[nodiscard]] bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override;
+
     void touchesBegan(const std::vector<Touch>& touches) override;
     void touchesEnded(const std::vector<Touch>& touches) override;
     void touchesCancelled(const std::vector<Touch>& touches) override;

@@ -81,6 +81,8 @@ public:
     }
     void setContents(std::shared_ptr<const graphics::Image> image) { contents_ = std::move(image); }
     std::string name;
+    // Orders sibling layers for the renderer: higher is drawn above, then sublayer order.
+    double zPosition = 0;
 
     // The layer tree: a layer owns its sublayers (drawn in order, the last on top).
     [[nodiscard]] const std::vector<std::shared_ptr<Layer>>& sublayers() const {

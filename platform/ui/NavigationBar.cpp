@@ -1,5 +1,7 @@
 #include "ui/NavigationBar.h"
 
+#include "ui/SearchBar.h"
+
 namespace ui {
 
 std::shared_ptr<NavigationBar> NavigationBar::make() {
@@ -21,6 +23,24 @@ void NavigationBar::setBackgroundImage(std::shared_ptr<const graphics::Image> im
 
 std::shared_ptr<const graphics::Image> NavigationBar::backgroundImage(BarMetrics metrics) const {
     return backgroundImages_[static_cast<int>(metrics)];
+}
+
+void NavigationBar::setSearchBar(const std::shared_ptr<View>& searchBar) {
+    auto current = searchBar_.lock();
+    if (current == searchBar)
+        return;
+    if (current && current->superview().get() == this)
+        current->removeFromSuperview();
+    searchBar_ = searchBar;
+    if (searchBar)
+        addSubview(searchBar);
+    setNeedsLayout();
+}
+
+void NavigationBar::layoutSubviews() {
+    View::layoutSubviews();
+    if (auto bar = searchBar())
+        bar->setFrame(graphics::Rect::make(0, height, bounds().width(), SearchBar::height));
 }
 
 std::string NavigationBar::debugText() const {

@@ -34,9 +34,17 @@ public:
     bool isTranslucent = true;
     std::optional<graphics::Color> barTintColor;
 
+    // The top item's search bar, shown under the title row; null for none.
+    void setSearchBar(const std::shared_ptr<View>& searchBar);
+    [[nodiscard]] std::shared_ptr<View> searchBar() const { return searchBar_.lock(); }
+
     [[nodiscard]] std::string debugText() const override;
 
+protected:
+    void layoutSubviews() override;
+
 private:
+    std::weak_ptr<View> searchBar_;
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::shared_ptr<const graphics::Image> backgroundImages_[2];
 };

@@ -1,6 +1,7 @@
 #include "ui/NavigationController.h"
 
 #include "ui/Screen.h"
+#include "ui/SearchController.h"
 #include "ui/WeakSelf.h"
 
 #include <algorithm>
@@ -155,7 +156,11 @@ void NavigationController::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     auto root = viewIfLoaded();
     const double top = root->safeAreaInsets().top;
-    bar_->setFrame(graphics::Rect::make(0, top, root->bounds().width(), NavigationBar::height));
+    const auto topController = topViewController();
+    const auto search = topController ? topController->navigationItem()->searchController : nullptr;
+    bar_->setSearchBar(search ? search->searchBar() : nullptr);
+    const double barHeight = NavigationBar::height + (search ? SearchBar::height : 0);
+    bar_->setFrame(graphics::Rect::make(0, top, root->bounds().width(), barHeight));
     if (auto controller = topViewController(); controller && controller->isViewLoaded())
         controller->viewIfLoaded()->setFrame(root->bounds());
 }

@@ -10,6 +10,7 @@
 
 namespace ui {
 
+class SearchController;
 class ViewController;
 
 // A button of a navigation bar: a title or an image, and a named action sent to its target.
@@ -48,8 +49,9 @@ public:
     std::optional<std::string> backButtonTitle;
     std::vector<std::shared_ptr<BarButtonItem>> leftBarButtonItems;
     std::vector<std::shared_ptr<BarButtonItem>> rightBarButtonItems;
-    // The search controller shown with the bar (set by the screen that owns it).
-    std::shared_ptr<ViewController> searchController;
+    // The search controller whose bar the navigation bar shows under the title (set by the
+    // screen that owns it).
+    std::shared_ptr<SearchController> searchController;
     bool hidesSearchBarWhenScrolling = true;
 };
 

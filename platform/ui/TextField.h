@@ -2,6 +2,7 @@
 
 #include "ui/Control.h"
 #include "ui/Font.h"
+#include "ui/KeyInput.h"
 #include "ui/Label.h"
 
 namespace ui {
@@ -27,7 +28,7 @@ enum class BorderStyle { none, line, bezel, roundedRect };
 
 // One line of editable text. A tap starts editing (the field becomes first responder of its
 // window); typed text arrives through insertText, the return key through returnKey.
-class TextField : public Control {
+class TextField : public Control, public KeyInput {
     struct Key {
         explicit Key() = default;
     };
@@ -53,10 +54,10 @@ public:
     [[nodiscard]] bool isFirstResponder() const override { return editing_; }
 
     // Typing while editing: the delegate may refuse the change.
-    void insertText(const std::string& typed);
-    void deleteBackward();
+    void insertText(const std::string& typed) override;
+    void deleteBackward() override;
     // The return key: asks the delegate, then sends editingDidEndOnExit.
-    void returnKey();
+    void returnKey() override;
 
     void touchesEnded(const std::vector<Touch>& touches) override;
     [[nodiscard]] std::string debugText() const override;

@@ -2,6 +2,7 @@
 
 #include "dispatch/Queue.h"
 #include "ui/AnimationScope.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -45,17 +46,21 @@ View::~View() {
 }
 
 void View::setFrame(const Rect& frame) {
-    const auto oldSize = bounds().size;
+    const Rect old = bounds();
     layer_->setFrame(frame);
-    if (bounds().size != oldSize)
+    if (bounds().size != old.size)
         setNeedsLayout();
+    if (bounds() != old)
+        boundsDidChange(old);
 }
 
 void View::setBounds(const Rect& bounds) {
-    const auto oldSize = this->bounds().size;
+    const Rect old = this->bounds();
     layer_->setBounds(bounds);
-    if (bounds.size != oldSize)
+    if (bounds.size != old.size)
         setNeedsLayout();
+    if (bounds != old)
+        boundsDidChange(old);
 }
 
 graphics::Color View::tintColor() const {
@@ -318,6 +323,26 @@ std::shared_ptr<View> View::hitTest(Point point) {
 
 bool View::pointInside(Point point) const {
     return bounds().contains(point);
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer)
+        return;
+    if (auto previous = recognizer->view(); previous && previous.get() != this)
+        previous->removeGestureRecognizer(*recognizer);
+    if (recognizer->view().get() == this)
+        return;
+    recognizer->view_ = std::static_pointer_cast<View>(shared_from_this());
+    gestureRecognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
+    std::erase_if(gestureRecognizers_, [&](const auto& entry) {
+        if (entry.get() != &recognizer)
+            return false;
+        entry->view_.reset();
+        return true;
+    });
 }
 
 std::shared_ptr<Responder> View::nextResponder() const {

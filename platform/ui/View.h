@@ -15,6 +15,7 @@
 
 namespace ui {
 
+class GestureRecognizer;
 class ViewController;
 class Window;
 
@@ -156,6 +157,20 @@ public:
     [[nodiscard]] virtual std::shared_ptr<View> hitTest(graphics::Point point);
     [[nodiscard]] virtual bool pointInside(graphics::Point point) const;
 
+    // Gesture recognisers: the view owns them; each sees the touches that begin on the view
+    // or its subviews before the view does (see GestureRecognizer).
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer& recognizer);
+    [[nodiscard]] const std::vector<std::shared_ptr<GestureRecognizer>>&
+    gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+    // Asked of the view a touch sequence began on before a recogniser (of it or of a
+    // superview) recognises; no stops the recogniser.
+    [[nodiscard]] virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*recognizer*/) {
+        return true;
+    }
+
     // The controller whose view this is, then the superview.
     [[nodiscard]] std::shared_ptr<Responder> nextResponder() const override;
     // The controller that owns this view as its root view, or null.
@@ -188,6 +203,8 @@ protected:
     virtual void willRemoveSubview(const std::shared_ptr<View>& /*subview*/) {}
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
+    // After the bounds changed, by a new frame, new bounds or a scroll.
+    virtual void boundsDidChange(const graphics::Rect& /*oldBounds*/) {}
 
 private:
     friend class LayoutConstraint;
@@ -211,6 +228,7 @@ private:
     std::weak_ptr<View> superview_;
     std::weak_ptr<ViewController> viewController_;
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     std::optional<graphics::Color> tintColor_;
     bool needsLayout_ = true;
 };

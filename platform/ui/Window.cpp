@@ -3,6 +3,7 @@
 #include "dispatch/Clock.h"
 #include "dispatch/Queue.h"
 #include "ui/Application.h"
+#include "ui/KeyInput.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
 #include "ui/WeakSelf.h"
@@ -83,37 +84,66 @@ void Window::scheduleLayout() {
 }
 
 std::shared_ptr<View> Window::sendTouch(TouchPhase phase, graphics::Point location, int tapCount) {
+    return sendTouches(phase, {location}, tapCount);
+}
+
+std::shared_ptr<View>
+Window::sendTouches(TouchPhase phase, const std::vector<graphics::Point>& locations, int tapCount) {
     assert(dispatch::isMainThread());
+    if (locations.empty())
+        return nullptr;
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     std::shared_ptr<View> target;
     if (phase == TouchPhase::began) {
-        target = hitTest(location);
+        target = hitTest(locations.front());
         touchedView_ = target;
+        touchesWithdrawn_ = false;
     } else {
         target = touchedView_.lock();
     }
     if (!target)
         return nullptr;
-    const std::vector<Touch> touches{
-        Touch{phase, location, tapCount, dispatch::clock().now(), target, self}};
+    std::vector<Touch> touches;
+    for (const auto& location : locations)
+        touches.push_back(Touch{phase, location, tapCount, dispatch::clock().now(), target, self});
+    if (phase == TouchPhase::began)
+        gestures_.begin(target, touches);
+    gestures_.deliver(phase, touches);
+    deliverToView(*target, phase, touches);
+    if (phase == TouchPhase::ended || phase == TouchPhase::cancelled) {
+        gestures_.end();
+        touchedView_.reset();
+    }
+    return target;
+}
+
+void Window::deliverToView(View& target, TouchPhase phase, std::vector<Touch> touches) {
+    if (touchesWithdrawn_)
+        return;
+    if (gestures_.hasTakenTouches()) {
+        touchesWithdrawn_ = true;
+        if (phase == TouchPhase::began)
+            return;
+        for (auto& touch : touches)
+            touch.phase = TouchPhase::cancelled;
+        target.touchesCancelled(touches);
+        return;
+    }
     switch (phase) {
     case TouchPhase::began:
-        target->touchesBegan(touches);
+        target.touchesBegan(touches);
         break;
     case TouchPhase::moved:
     case TouchPhase::stationary:
-        target->touchesMoved(touches);
+        target.touchesMoved(touches);
         break;
     case TouchPhase::ended:
-        target->touchesEnded(touches);
-        touchedView_.reset();
+        target.touchesEnded(touches);
         break;
     case TouchPhase::cancelled:
-        target->touchesCancelled(touches);
-        touchedView_.reset();
+        target.touchesCancelled(touches);
         break;
     }
-    return target;
 }
 
 std::shared_ptr<Responder> Window::firstResponder() const {
@@ -137,6 +167,10 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder) {
 void Window::forgetFirstResponder(const Responder& responder) {
     if (firstResponder().get() == &responder)
         firstResponder_.reset();
+}
+
+bool Window::isKeyboardShown() const {
+    return dynamic_cast<const KeyInput*>(firstResponder().get()) != nullptr;
 }
 
 bool Window::endEditing() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/GestureArbiter.h"
 #include "ui/Touch.h"
 #include "ui/View.h"
 
@@ -36,8 +37,15 @@ public:
     void setWindowSafeAreaInsets(const graphics::EdgeInsets& insets);
 
     // Touches: a began touch goes to the view hit testing finds at its location; later phases
-    // of it go to the same view. Returns the view that took the touch, or null.
+    // of it go to the same view. The gesture recognisers of that view and its superviews see
+    // each phase first; once one of them recognises (and cancels touches in view) the view
+    // gets touchesCancelled and nothing more of the sequence. Returns the view that took the
+    // touch, or null.
     std::shared_ptr<View> sendTouch(TouchPhase phase, graphics::Point location, int tapCount = 1);
+    // Several fingers at once, all in the same phase; the first finger is hit tested.
+    std::shared_ptr<View>
+    sendTouches(TouchPhase phase, const std::vector<graphics::Point>& locations, int tapCount = 1);
+    [[nodiscard]] GestureArbiter& gestureArbiter() { return gestures_; }
 
     // Null once the first responder has left the window.
     [[nodiscard]] std::shared_ptr<Responder> firstResponder() const;
@@ -46,16 +54,22 @@ public:
     void forgetFirstResponder(const Responder& responder);
     // Ends editing in the window (the first responder resigns).
     bool endEditing();
+    // Whether the keyboard is up: a text input is the first responder.
+    [[nodiscard]] bool isKeyboardShown() const;
 
     [[nodiscard]] std::shared_ptr<Responder> nextResponder() const override;
 
 private:
     friend class View;
     void scheduleLayout();
+    void deliverToView(View& target, TouchPhase phase, std::vector<Touch> touches);
 
     std::shared_ptr<ViewController> rootViewController_;
     std::weak_ptr<Responder> firstResponder_;
     std::weak_ptr<View> touchedView_;
+    GestureArbiter gestures_;
+    // The touched view has had touchesCancelled: a recogniser took the sequence.
+    bool touchesWithdrawn_ = false;
     graphics::EdgeInsets safeArea_;
     bool visible_ = false;
     bool layoutScheduled_ = false;

@@ -26,6 +26,8 @@ struct Outcome {
     bool progressOnMainThread = false;
     bool completed = false;
     bool completedOnMainThread = false;
+    int completions = 0;
+    std::shared_ptr<const photos::LivePhoto> livePhoto;
     std::optional<LivePhotoResources> resources;
     // Shared between conversions: which one each progress report came from, in order.
     std::shared_ptr<std::vector<int>> sequence;
@@ -47,11 +49,14 @@ void start(const std::optional<std::filesystem::path>& image, const foundation::
                 outcome->sequence->push_back(outcome->tag);
             outcome->progressOnMainThread |= dispatch::isMainThread();
         },
-        [outcome, mutex](std::optional<LivePhotoResources> resources) {
+        [outcome, mutex](std::shared_ptr<const photos::LivePhoto> livePhoto,
+                         std::optional<LivePhotoResources> resources) {
             std::lock_guard lock(*mutex);
             outcome->completedOnMainThread = dispatch::isMainThread();
+            outcome->livePhoto = std::move(livePhoto);
             outcome->resources = std::move(resources);
             outcome->completed = true;
+            ++outcome->completions;
         });
 }
 
@@ -66,7 +71,10 @@ Outcome convert(const foundation::Url& video,
             return outcome->completed;
         },
         120));
+    // A second completion would be queued by now.
+    dispatch::mainloop::drain();
     std::lock_guard lock(*mutex);
+    EXPECT_EQ(outcome->completions, 1);
     return *outcome;
 }
 
@@ -127,6 +135,19 @@ std::string expectValidPair(const LivePhotoResources& pair) {
     return identifier;
 }
 
+// The Live Photo is the final one made from the pair: the whole still, not a small stand-in.
+void expectLivePhotoOfPair(const std::shared_ptr<const photos::LivePhoto>& livePhoto,
+                           const LivePhotoResources& pair, graphics::Size size) {
+    ASSERT_TRUE(livePhoto);
+    EXPECT_EQ(livePhoto->imageFileUrl(), pair.pairedImage);
+    EXPECT_EQ(livePhoto->videoFileUrl(), pair.pairedVideo);
+    EXPECT_EQ(livePhoto->assetIdentifier(),
+              std::filesystem::path(pair.pairedImage.path()).stem().string());
+    EXPECT_EQ(livePhoto->size(), size);
+    EXPECT_EQ(livePhoto->image()->pixelWidth(), int(size.width));
+    EXPECT_EQ(livePhoto->image()->pixelHeight(), int(size.height));
+}
+
 } // namespace
 
 TEST(LivePhoto, TurnsAVideoIntoAPairTheToolsRecognise) {
@@ -137,6 +158,7 @@ TEST(LivePhoto, TurnsAVideoIntoAPairTheToolsRecognise) {
     EXPECT_TRUE(outcome.completedOnMainThread);
     ASSERT_TRUE(outcome.resources);
     const auto identifier = expectValidPair(*outcome.resources);
+    expectLivePhotoOfPair(outcome.livePhoto, *outcome.resources, {320, 240});
     const auto movie = std::filesystem::path(outcome.resources->pairedVideo.path());
 
     // One frame at half of the video.
@@ -183,6 +205,8 @@ TEST(LivePhoto, KeepsSoundTransformAndPicturesOfEachKindOfSource) {
         const auto outcome = convert(source);
         ASSERT_TRUE(outcome.resources);
         expectValidPair(*outcome.resources);
+        expectLivePhotoOfPair(outcome.livePhoto, *outcome.resources,
+                              {double(c.keyPhotoWidth), double(c.keyPhotoHeight)});
         const auto movie = std::filesystem::path(outcome.resources->pairedVideo.path());
         const auto image = std::filesystem::path(outcome.resources->pairedImage.path());
 
@@ -223,27 +247,34 @@ TEST(LivePhoto, EndsWithNothingOnTheMainQueueWhenNoPairCanBeMade) {
     const auto text = testsupport::sandbox() / "notes.mp4";
     testsupport::writeBytes(text, "not a movie at all");
     const auto sound = testsupport::makeMedia("sound.m4a", "-f lavfi -i sine=duration=1 -c:a aac");
+    const auto still = testsupport::makeMedia("given.jpg", "-f lavfi -i testsrc -frames:v 1");
     struct Case {
         const char* name;
         foundation::Url video;
+        std::optional<std::filesystem::path> still;
         bool printsImageGenerationFailure;
     };
     const Case cases[] = {
-        {"not a video", foundation::Url::fileUrl(text), true},
-        {"missing file", foundation::Url::fileUrl(testsupport::sandbox() / "gone.mp4"), true},
-        {"sound only", foundation::Url::fileUrl(sound), true},
+        {"not a video", foundation::Url::fileUrl(text), std::nullopt, true},
+        {"missing file", foundation::Url::fileUrl(testsupport::sandbox() / "gone.mp4"),
+         std::nullopt, true},
+        {"sound only", foundation::Url::fileUrl(sound), std::nullopt, true},
+        {"sound only with a still", foundation::Url::fileUrl(sound), still, false},
+        {"still that is no image", foundation::Url::fileUrl(movietest::testPattern("ok.mp4")), text,
+         false},
         {"remote address",
          *foundation::Url::parse(
              "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()) + "/clip.mp4"),
-         false},
+         std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         foundation::Console::Capture console;
-        const auto outcome = convert(c.video);
+        const auto outcome = convert(c.video, c.still);
         EXPECT_TRUE(outcome.completed);
         EXPECT_TRUE(outcome.completedOnMainThread);
         EXPECT_FALSE(outcome.resources);
+        EXPECT_FALSE(outcome.livePhoto);
         EXPECT_TRUE(outcome.progress.empty());
         const auto lines = console.lines();
         const bool printed = std::any_of(lines.begin(), lines.end(), [](const auto& line) {
@@ -251,6 +282,25 @@ TEST(LivePhoto, EndsWithNothingOnTheMainQueueWhenNoPairCanBeMade) {
         });
         EXPECT_EQ(printed, c.printsImageGenerationFailure);
     }
+}
+
+TEST(LivePhoto, HandsOverThePairWithoutALivePhotoWhenNoneCanBeMadeOfIt) {
+    // A still whose frame header says it has no rows: it is paired like any JPEG, but no
+    // Live Photo can show it.
+    std::string bytes = testsupport::readBytes(
+        testsupport::makeMedia("still.jpg", "-f lavfi -i testsrc -frames:v 1"));
+    const auto frame = bytes.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    bytes[frame + 5] = bytes[frame + 6] = '\0';
+    const auto still = testsupport::sandbox() / "no-rows.jpg";
+    testsupport::writeBytes(still, bytes);
+
+    const auto outcome = convert(movietest::testPattern("refused.mp4"), still);
+    EXPECT_TRUE(outcome.completedOnMainThread);
+    EXPECT_FALSE(outcome.livePhoto);
+    ASSERT_TRUE(outcome.resources);
+    expectValidPair(*outcome.resources);
+    EXPECT_EQ(outcome.progress.size(), 50u);
 }
 
 TEST(LivePhoto, ConversionsStartedTogetherTakeTurnsAndBothFinish) {
@@ -274,6 +324,8 @@ TEST(LivePhoto, ConversionsStartedTogetherTakeTurnsAndBothFinish) {
 
     ASSERT_TRUE(one->resources && two->resources);
     EXPECT_NE(expectValidPair(*one->resources), expectValidPair(*two->resources));
+    expectLivePhotoOfPair(one->livePhoto, *one->resources, {320, 240});
+    expectLivePhotoOfPair(two->livePhoto, *two->resources, {320, 240});
     EXPECT_EQ(one->progress.size(), 50u);
     EXPECT_EQ(two->progress.size(), 50u);
     EXPECT_EQ(workingFiles().size(), 6u);

@@ -94,3 +94,29 @@ TEST(JsonCoding, DecodesOnSeveralThreadsAtOnce) {
         thread.join();
     EXPECT_EQ(decoded, 80);
 }
+
+// Bodies decoded one after another on one thread share the parser's buffers, so a body must
+// decode the same after a longer one as it does alone, whatever the longer one left behind.
+TEST(JsonCoding, DecodesEachBodyAloneAfterLongerOnes) {
+    struct Case {
+        std::string name;
+        std::string json;
+        bool decodes;
+    };
+    const std::vector<Case> cases = {
+        {"the whole page", fixturePage(), true},
+        {"a truncated page", fixturePage().substr(0, 200), false},
+        {"an empty object", "{}", true},
+        {"an open object", "{", false},
+        {"nothing", "", false},
+        {"a page without items", R"({"data":[]})", true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(decodeJson<GifContent>(testCase.json).hasValue(), testCase.decodes);
+    }
+    const auto empty = decodeJson<GifContent>(R"({"data":[]})");
+    ASSERT_TRUE(empty.hasValue());
+    ASSERT_TRUE(empty->data);
+    EXPECT_TRUE(empty->data->empty());
+}

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using testsupport::commandOutput;
 using testsupport::makeMedia;
@@ -129,4 +130,28 @@ TEST(ExifWriter, SurvivesAnExifWhoseDirectoriesLoop) {
     const auto path = testsupport::sandbox() / "loop-out.jpg";
     testsupport::writeBytes(path, *output);
     EXPECT_EQ(exiftool("-s3 -MediaGroupUUID", path), std::string(identifier) + "\n");
+}
+
+TEST(ExifWriter, ReadsTheAssetIdentifierBackFromTheMakerNote) {
+    const auto camera = cameraJpeg("read-camera.jpg", "II");
+    const auto replaced = testsupport::sandbox() / "read-replaced.jpg";
+    ASSERT_TRUE(
+        imageio::writeJpegWithAssetIdentifier(paired(camera, "EARLIER"), replaced, identifier));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"written by us", readBytes(paired(plainJpeg("read-plain.jpg"), identifier)), identifier},
+        {"replacing an earlier note", readBytes(replaced), identifier},
+        {"camera EXIF without a maker note", readBytes(camera), std::nullopt},
+        {"no EXIF", readBytes(plainJpeg("read-bare.jpg")), std::nullopt},
+        {"not a JPEG", "not a picture at all", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(imageio::assetIdentifier(c.bytes), c.expected);
+    }
 }

@@ -1,8 +1,11 @@
 #include "platform/photos/LibraryFixtures.h"
 
 #include "dispatch/Queue.h"
+#include "imageio/ExifWriter.h"
 #include "photos/PhotoLibrary.h"
 #include "platform/imageio/MediaFixtures.h"
+#include "platform/media/MovieFixtures.h"
+#include "support/TestSupport.h"
 
 #include <chrono>
 #include <future>
@@ -76,6 +79,19 @@ const std::filesystem::path& movMovie() {
         "clip.mov",
         "-f lavfi -i testsrc=size=96x64:rate=10:duration=1 -c:v libx264 -pix_fmt yuv420p");
     return path;
+}
+
+LivePhotoFiles livePhotoFiles(const std::string& name, const std::string& stillIdentifier,
+                              const std::string& movieIdentifier) {
+    const auto source =
+        makeMedia(name + "-source.jpg", "-f lavfi -i testsrc=size=320x240 -frames:v 1");
+    const auto still = sandbox() / (name + ".jpg");
+    if (auto status = imageio::writeJpegWithAssetIdentifier(source, still, stillIdentifier);
+        !status)
+        throw std::runtime_error("writing the still failed: " + status.error().description);
+    const auto movie = movietest::copyWithStillImageTime(movietest::testPattern(name + ".mp4"),
+                                                         movieIdentifier, 1.0);
+    return {still, movie};
 }
 
 } // namespace testsupport

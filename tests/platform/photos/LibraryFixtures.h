@@ -39,4 +39,14 @@ const std::filesystem::path& gifAnimation(); // 80×60, 5 frames
 const std::filesystem::path& mp4Movie();     // 64×48 H.264, 1 s
 const std::filesystem::path& movMovie();     // 96×64 H.264 QuickTime, 1 s
 
+// A Live Photo's files made by our own writers from a 320×240 test pattern: a JPEG whose maker
+// note carries `stillIdentifier` and a QuickTime movie whose content identifier is
+// `movieIdentifier`. Throws when a step fails.
+struct LivePhotoFiles {
+    std::filesystem::path still;
+    std::filesystem::path movie;
+};
+LivePhotoFiles livePhotoFiles(const std::string& name, const std::string& stillIdentifier,
+                              const std::string& movieIdentifier);
+
 } // namespace testsupport

@@ -125,29 +125,75 @@ TEST(PhotoLibrary, AddsAVideoFromAMovieFile) {
 }
 
 TEST(PhotoLibrary, AddsAPhotoWithItsPairedVideoAsOneAsset) {
-    const auto photo =
-        testsupport::makeMedia("key.jpg", "-f lavfi -i testsrc=size=96x64 -frames:v 1");
-    std::string identifier;
-    const auto outcome = performChange([&] {
-        auto request = AssetCreationRequest::forAsset();
-        request->addResource(AssetResourceType::pairedVideo, Url::fileUrl(testsupport::movMovie()));
-        request->addResource(AssetResourceType::photo, Url::fileUrl(photo));
-        identifier = request->placeholderForCreatedAsset().localIdentifier;
-    });
-    ASSERT_TRUE(outcome.success) << outcome.error->description;
+    const auto pair = testsupport::livePhotoFiles("key", "PAIR-1", "PAIR-1");
+    struct Case {
+        const char* name;
+        bool photoAsBytes;
+        const char* originalFilename;
+    };
+    for (const Case& c : {Case{"photo from its file", false, "key.jpg"},
+                          Case{"photo from its bytes", true, "Photo.jpg"}}) {
+        SCOPED_TRACE(c.name);
+        std::string identifier;
+        const auto outcome = performChange([&] {
+            auto request = AssetCreationRequest::forAsset();
+            request->addResource(AssetResourceType::pairedVideo, Url::fileUrl(pair.movie));
+            if (c.photoAsBytes)
+                request->addResource(AssetResourceType::photo, readBytes(pair.still));
+            else
+                request->addResource(AssetResourceType::photo, Url::fileUrl(pair.still));
+            identifier = request->placeholderForCreatedAsset().localIdentifier;
+        });
+        ASSERT_TRUE(outcome.success) << outcome.error->description;
 
-    const auto asset = fetchOne(identifier);
-    EXPECT_EQ(asset.mediaType, MediaType::image);
-    EXPECT_EQ(asset.pixelWidth, 96);
-    EXPECT_EQ(asset.pixelHeight, 64);
-    ASSERT_EQ(asset.resources.size(), 2u);
-    EXPECT_EQ(asset.resources[0].type, AssetResourceType::pairedVideo);
-    EXPECT_EQ(asset.resources[0].file.filename(), "PairedVideo.mov");
-    EXPECT_EQ(asset.resources[1].type, AssetResourceType::photo);
-    EXPECT_EQ(asset.resources[1].file.filename(), "Photo.jpg");
-    EXPECT_EQ(asset.resources[1].originalFilename, "key.jpg");
-    EXPECT_EQ(asset.resources[0].file.parent_path(), asset.resources[1].file.parent_path());
-    EXPECT_EQ(readBytes(asset.resources[1].file), readBytes(photo));
+        const auto asset = fetchOne(identifier);
+        EXPECT_EQ(asset.mediaType, MediaType::image);
+        EXPECT_EQ(asset.pixelWidth, 320);
+        EXPECT_EQ(asset.pixelHeight, 240);
+        ASSERT_EQ(asset.resources.size(), 2u);
+        EXPECT_EQ(asset.resources[0].type, AssetResourceType::pairedVideo);
+        EXPECT_EQ(asset.resources[0].file.filename(), "PairedVideo.mov");
+        EXPECT_EQ(asset.resources[1].type, AssetResourceType::photo);
+        EXPECT_EQ(asset.resources[1].file.filename(), "Photo.jpg");
+        EXPECT_EQ(asset.resources[1].originalFilename, c.originalFilename);
+        EXPECT_EQ(asset.resources[0].file.parent_path(), asset.resources[1].file.parent_path());
+        EXPECT_EQ(readBytes(asset.resources[0].file), readBytes(pair.movie));
+        EXPECT_EQ(readBytes(asset.resources[1].file), readBytes(pair.still));
+    }
+}
+
+TEST(PhotoLibrary, RefusesAPhotoAndPairedVideoThatDoNotShareAnIdentifier) {
+    const auto pair = testsupport::livePhotoFiles("paired", "PAIR-2", "PAIR-2");
+    const auto mismatched = testsupport::livePhotoFiles("mismatched", "PAIR-3", "PAIR-4");
+    const auto plainStill =
+        testsupport::makeMedia("plain.jpg", "-f lavfi -i testsrc=size=96x64 -frames:v 1");
+    struct Case {
+        const char* name;
+        std::filesystem::path photo;
+        std::filesystem::path movie;
+    };
+    const Case cases[] = {
+        {"identifiers differ", mismatched.still, mismatched.movie},
+        {"photo without an identifier", plainStill, pair.movie},
+        {"movie without an identifier", pair.still, testsupport::movMovie()},
+        {"png photo", testsupport::pngPhoto(), pair.movie},
+    };
+    const int assetsBefore = testsupport::countInIndex();
+    const size_t foldersBefore = assetFolderCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = performChange([&] {
+            auto request = AssetCreationRequest::forAsset();
+            request->addResource(AssetResourceType::pairedVideo, Url::fileUrl(c.movie));
+            request->addResource(AssetResourceType::photo, Url::fileUrl(c.photo));
+        });
+        EXPECT_FALSE(outcome.success);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, code(ErrorCode::invalidResource))
+            << outcome.error->description;
+    }
+    EXPECT_EQ(testsupport::countInIndex(), assetsBefore);
+    EXPECT_EQ(assetFolderCount(), foldersBefore);
 }
 
 TEST(PhotoLibrary, AddsEveryRequestOfOneChange) {

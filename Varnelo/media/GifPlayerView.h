@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Varnelo/media/GifPlayerViewDelegate.h"
+#include "Varnelo/media/Result.h"
+#include "Varnelo/service/GifContent.h"
+#include "foundation/Notification.h"
+#include "foundation/Observation.h"
+#include "foundation/Url.h"
+#include "media/Player.h"
+#include "media/PlayerLayer.h"
+#include "ui/View.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace varnelo {
+
+// Shows one item's animation as a silent video that loops without end. play(content) finds
+// the item's original MP4 in the media cache (downloading it first when needed) and plays the
+// local file, or streams the remote address when the download fails; the delegate hears when
+// playback has started, and the end of the video seeks back to the start.
+//
+// Only the latest play(content) counts: a cache answer that arrives after the view was given
+// another item plays nothing and calls nothing. Only http and https addresses are streamed.
+// A pending lookup holds the view weakly. Main queue only.
+class GifPlayerView : public ui::View {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    static std::shared_ptr<GifPlayerView> make(const graphics::Rect& frame = {});
+    GifPlayerView(Key, const graphics::Rect& frame);
+    ~GifPlayerView() override;
+
+    // The readiness observation of the latest play(url); owners may end it by assigning {}.
+    foundation::Observation observer;
+    // The gravity the next play(url) gives the layer; none keeps the layer's.
+    std::optional<media::VideoGravity> aspect = media::VideoGravity::resize;
+    std::weak_ptr<GifPlayerViewDelegate> delegate;
+
+    [[nodiscard]] const std::shared_ptr<media::Player>& player() const { return player_; }
+    [[nodiscard]] const std::shared_ptr<media::PlayerLayer>& avLayer() const { return avLayer_; }
+
+    // Plays the item's original MP4; returns at once. The completion runs on the main queue
+    // right after the video was handed to the player, and never when the item has no such
+    // address, the view went away or was given another item meanwhile, or the fallback
+    // address is not http or https.
+    void play(const Content& content, std::function<void()> completion = {});
+    // Replaces whatever the player was playing.
+    void play(const foundation::Url& url);
+    // Restarts the video from the beginning.
+    void videoDidFinish();
+
+private:
+    void setupPlayer();
+    void readinessDidChange(bool isReady);
+    void playCachedResult(const Result<foundation::Url>& result, const std::string& remoteUrl,
+                          const std::function<void()>& completion);
+    void itemDidPlayToEnd(const foundation::Notification& notification);
+
+    const std::shared_ptr<media::Player> player_ = media::Player::make();
+    const std::shared_ptr<media::PlayerLayer> avLayer_ = media::PlayerLayer::make();
+    // Numbers each play(content), so an answer for an earlier one is dropped.
+    std::uint64_t contentGeneration_ = 0;
+};
+
+} // namespace varnelo

@@ -1,0 +1,144 @@
+#include "photos/LivePhoto.h"
+
+#include "dispatch/Queue.h"
+#include "foundation/FileIO.h"
+#include "imageio/ExifWriter.h"
+#include "imageio/ImageDecoder.h"
+#include "imageio/ImageScaling.h"
+#include "photos/MovieProbe.h"
+#include "photos/PhotosError.h"
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+
+namespace photos {
+namespace {
+
+// A degraded answer without a placeholder shows the still shrunk to fit this square.
+constexpr graphics::Size degradedBounds{128, 128};
+
+struct Pair {
+    foundation::Url imageFileUrl;
+    foundation::Url videoFileUrl;
+    std::string assetIdentifier;
+    std::shared_ptr<const graphics::Image> still;
+};
+
+foundation::Expected<std::filesystem::path> localFile(const foundation::Url& url) {
+    if (!url.isFileUrl())
+        return makeError(ErrorCode::invalidResource,
+                         "only local files make a Live Photo: " + url.absoluteString());
+    const std::filesystem::path path = url.path();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return makeError(ErrorCode::missingResource, "no file at " + path.string());
+    return path;
+}
+
+// Tells the movie from the still by opening each file as a movie, then checks that the two
+// carry one identifier and that the still decodes.
+foundation::Expected<Pair> loadPair(const std::vector<foundation::Url>& resourceFileUrls) {
+    std::vector<foundation::Url> stills;
+    std::vector<std::pair<foundation::Url, std::string>> movies;
+    for (const auto& url : resourceFileUrls) {
+        auto path = localFile(url);
+        if (!path)
+            return path.error();
+        if (auto movie = probeMovie(*path))
+            movies.emplace_back(url, movie->contentIdentifier);
+        else
+            stills.push_back(url);
+    }
+    if (stills.size() != 1 || movies.size() != 1)
+        return makeError(ErrorCode::invalidResource,
+                         "a Live Photo is one still and one movie; got " +
+                             std::to_string(stills.size()) + " stills and " +
+                             std::to_string(movies.size()) + " movies");
+    const auto& [videoFileUrl, contentIdentifier] = movies.front();
+    auto bytes = foundation::readFile(stills.front().path());
+    if (!bytes)
+        return makeError(ErrorCode::missingResource, bytes.error().description);
+    const auto assetIdentifier = imageio::assetIdentifier(*bytes);
+    if (!assetIdentifier)
+        return makeError(ErrorCode::invalidResource, "the still carries no asset identifier");
+    if (*assetIdentifier != contentIdentifier)
+        return makeError(ErrorCode::invalidResource,
+                         "the movie's content identifier \"" + contentIdentifier +
+                             "\" is not the still's asset identifier \"" + *assetIdentifier + "\"");
+    auto still = imageio::decodeImage(*bytes);
+    if (!still)
+        return makeError(ErrorCode::invalidResource,
+                         "the still is not an image: " + still.error().description);
+    return Pair{stills.front(), videoFileUrl, *assetIdentifier, *still};
+}
+
+foundation::Expected<std::shared_ptr<const graphics::Image>>
+scaledStill(const std::shared_ptr<const graphics::Image>& still, graphics::Size targetSize,
+            ImageContentMode contentMode) {
+    const imageio::PixelSize source{still->pixelWidth(), still->pixelHeight()};
+    const imageio::PixelSize size = contentMode == ImageContentMode::aspectFill
+                                        ? imageio::aspectFillSize(source, targetSize)
+                                        : imageio::aspectFitSize(source, targetSize);
+    if (size == source)
+        return still;
+    return imageio::resizeImage(*still, size);
+}
+
+} // namespace
+
+LivePhoto::LivePhoto(Key, std::shared_ptr<const graphics::Image> image, graphics::Size size,
+                     foundation::Url imageFileUrl, foundation::Url videoFileUrl,
+                     std::string assetIdentifier)
+    : image_(std::move(image)), size_(size), imageFileUrl_(std::move(imageFileUrl)),
+      videoFileUrl_(std::move(videoFileUrl)), assetIdentifier_(std::move(assetIdentifier)) {}
+
+std::vector<LivePhoto::Answer>
+LivePhoto::answers(const std::vector<foundation::Url>& resourceFileUrls,
+                   std::shared_ptr<const graphics::Image> placeholderImage,
+                   graphics::Size targetSize, ImageContentMode contentMode) {
+    const auto failure = [](foundation::Error error) {
+        return std::vector<Answer>{
+            {nullptr, {{livePhotoInfoIsDegradedKey, false}, {livePhotoInfoErrorKey, error}}}};
+    };
+    auto pair = loadPair(resourceFileUrls);
+    if (!pair)
+        return failure(pair.error());
+    auto still = scaledStill(pair->still, targetSize, contentMode);
+    if (!still)
+        return failure(still.error());
+    const graphics::Size size{double((*still)->pixelWidth()), double((*still)->pixelHeight())};
+    std::shared_ptr<const graphics::Image> standIn = std::move(placeholderImage);
+    if (!standIn) {
+        auto small = imageio::scaleToFit(*still, degradedBounds);
+        standIn = small ? *small : *still;
+    }
+    const auto make = [&](std::shared_ptr<const graphics::Image> image) {
+        return std::make_shared<const LivePhoto>(Key{}, std::move(image), size, pair->imageFileUrl,
+                                                 pair->videoFileUrl, pair->assetIdentifier);
+    };
+    return {{make(standIn), {{livePhotoInfoIsDegradedKey, true}}},
+            {make(*still), {{livePhotoInfoIsDegradedKey, false}}}};
+}
+
+LivePhotoRequestId LivePhoto::request(const std::vector<foundation::Url>& resourceFileUrls,
+                                      std::shared_ptr<const graphics::Image> placeholderImage,
+                                      graphics::Size targetSize, ImageContentMode contentMode,
+                                      ResultHandler resultHandler) {
+    static std::atomic<LivePhotoRequestId> lastId{0};
+    const LivePhotoRequestId id = ++lastId;
+    dispatch::Queue::global(dispatch::QualityOfService::userInitiated)
+        .async([resourceFileUrls, placeholderImage = std::move(placeholderImage), targetSize,
+                contentMode, handler = std::move(resultHandler)]() mutable {
+            // Queued one after the other from here, so the degraded answer comes first.
+            for (auto& answer :
+                 answers(resourceFileUrls, std::move(placeholderImage), targetSize, contentMode))
+                dispatch::Queue::main().async([handler, answer = std::move(answer)] {
+                    if (handler)
+                        handler(answer.livePhoto, answer.info);
+                });
+        });
+    return id;
+}
+
+} // namespace photos

@@ -1,0 +1,258 @@
+#include "Varnelo/media/CacheManager.h"
+#include "Varnelo/media/GifPlayerView.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Server.h"
+#include "dispatch/Clock.h"
+#include "dispatch/MainLoop.h"
+#include "foundation/Console.h"
+#include "foundation/NotificationCenter.h"
+#include "platform/media/MediaTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using catalogue::Fault;
+using varnelo::CacheManager;
+using varnelo::Content;
+using varnelo::GifPlayerView;
+
+Content itemWithOriginalMp4(const std::string& id, const std::string& mp4) {
+    Content content;
+    content.id = id;
+    content.images.emplace();
+    content.images->original.emplace();
+    content.images->original->mp4 = mp4;
+    return content;
+}
+
+std::filesystem::path cacheFile(const Content& content) {
+    return CacheManager::shared()
+        .fileUrl(content.id.value_or(""), *content.images->original->mp4)
+        ->path();
+}
+
+// Lets queued work run for a moment, for checks that something did not happen.
+void settle() {
+    dispatch::mainloop::runUntil([] { return false; }, 0.5);
+}
+
+// The owner of a player view: hears when playback starts, and keeps the order of events.
+class Owner : public varnelo::GifPlayerViewDelegate {
+public:
+    void playerViewDidStartPlaying(GifPlayerView& view) override {
+        events.push_back("started");
+        playingWhenTold = view.player()->rate() != 0;
+    }
+    std::function<void()> completion(const std::string& name) {
+        return [this, name] { events.push_back(name); };
+    }
+    [[nodiscard]] int count(const std::string& event) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+
+    std::vector<std::string> events;
+    bool playingWhenTold = false;
+};
+
+class GifPlayerViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto loaded = catalogue::Catalogue::load(VARNELO_CATALOGUE_DIR);
+        ASSERT_TRUE(loaded) << loaded.error().description;
+        const auto status = server.start(VARNELO_CATALOGUE_DIR);
+        ASSERT_TRUE(status.ok()) << status.error().description;
+        for (const auto& item : loaded.value().items) {
+            const auto original = item.renditions.find("original");
+            if (original != item.renditions.end() && !original->second.mp4.empty())
+                remoteItems.push_back(itemWithOriginalMp4(
+                    item.id, server.baseUrl() + "/media/" + item.id + "/" + original->second.mp4));
+        }
+        ASSERT_GE(remoteItems.size(), 2u);
+        view->delegate = owner;
+    }
+
+    // An item whose MP4 is already in the cache, under an address nobody answers.
+    Content cachedItem(const std::string& id) {
+        const auto content = itemWithOriginalMp4(
+            id, "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()) +
+                    "/media/" + id + "/original.mp4");
+        std::filesystem::copy_file(clip, cacheFile(content));
+        return content;
+    }
+
+    [[nodiscard]] std::string playingAddress() const {
+        auto item = view->player()->currentItem();
+        return item ? item->asset()->url().absoluteString() : std::string();
+    }
+
+    bool waitUntilStarted(int times = 1) {
+        return mediatest::waitUntil([&] { return owner->count("started") >= times; });
+    }
+
+    catalogue::Server server;
+    std::vector<Content> remoteItems;
+    std::filesystem::path clip = mediatest::makeTestPattern("clip.mp4");
+    std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+    std::shared_ptr<GifPlayerView> view = GifPlayerView::make(graphics::Rect::make(0, 0, 200, 150));
+};
+
+TEST_F(GifPlayerViewTest, SetsUpASilentPlayerThatLoopsByItself) {
+    EXPECT_EQ(view->player()->volume(), 0.0f);
+    EXPECT_EQ(view->player()->actionAtItemEnd(), media::ActionAtItemEnd::none);
+    EXPECT_EQ(view->avLayer()->player(), view->player());
+    EXPECT_EQ(view->avLayer()->superlayer(), view->layer());
+    EXPECT_EQ(view->avLayer()->frame(), view->bounds());
+    EXPECT_EQ(view->avLayer()->videoGravity(), media::VideoGravity::resizeAspect);
+}
+
+TEST_F(GifPlayerViewTest, PlaysACachedItemFromItsFileThenTellsTheDelegate) {
+    const auto content = cachedItem("cached");
+    view->aspect = media::VideoGravity::resizeAspectFill;
+    view->play(content, owner->completion("completion"));
+
+    ASSERT_TRUE(waitUntilStarted());
+    EXPECT_EQ(owner->events, (std::vector<std::string>{"completion", "started"}));
+    EXPECT_TRUE(owner->playingWhenTold);
+    EXPECT_EQ(playingAddress(), foundation::Url::fileUrl(cacheFile(content)).absoluteString());
+    EXPECT_EQ(view->avLayer()->videoGravity(), media::VideoGravity::resizeAspectFill);
+    EXPECT_EQ(view->player()->volume(), 0.0f);
+}
+
+TEST_F(GifPlayerViewTest, DownloadsAMissingItemOrStreamsItWhenTheDownloadFails) {
+    struct Case {
+        const char* name;
+        bool downloadFails;
+    };
+    const Case cases[] = {{"downloaded into the cache", false}, {"streamed", true}};
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const auto& testCase = cases[index];
+        SCOPED_TRACE(testCase.name);
+        owner->events.clear();
+        const auto& content = remoteItems[index];
+        if (testCase.downloadFails)
+            server.failNext(1, Fault::httpStatus(500, Fault::Target::media));
+        view->play(content, owner->completion("completion"));
+
+        ASSERT_TRUE(waitUntilStarted());
+        EXPECT_EQ(owner->events, (std::vector<std::string>{"completion", "started"}));
+        const auto expected = testCase.downloadFails
+                                  ? *content.images->original->mp4
+                                  : foundation::Url::fileUrl(cacheFile(content)).absoluteString();
+        EXPECT_EQ(playingAddress(), expected);
+        EXPECT_EQ(std::filesystem::exists(cacheFile(content)), !testCase.downloadFails);
+    }
+}
+
+TEST_F(GifPlayerViewTest, PlaysNothingForAnItemWithoutAnHttpMp4) {
+    struct Case {
+        const char* name;
+        Content content;
+    };
+    Content withoutImages;
+    withoutImages.id = "a";
+    Content withoutOriginal = withoutImages;
+    withoutOriginal.images.emplace();
+    Content withoutMp4 = withoutOriginal;
+    withoutMp4.images->original.emplace();
+    const Case cases[] = {
+        {"no images", withoutImages},
+        {"no original rendition", withoutOriginal},
+        {"no mp4 address", withoutMp4},
+        {"a local file", itemWithOriginalMp4("b", foundation::Url::fileUrl(clip).absoluteString())},
+        {"another scheme", itemWithOriginalMp4("c", "ftp://127.0.0.1/media/c/original.mp4")},
+        {"not an address", itemWithOriginalMp4("d", "http://127.0.0.1/a clip.mp4")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        view->play(testCase.content, owner->completion("completion"));
+        settle();
+        EXPECT_TRUE(owner->events.empty());
+        EXPECT_EQ(view->player()->currentItem(), nullptr);
+    }
+}
+
+TEST_F(GifPlayerViewTest, RestartsFromTheBeginningAtEveryEnd) {
+    view->play(mediatest::fileUrl(clip));
+    ASSERT_TRUE(waitUntilStarted());
+    auto item = view->player()->currentItem();
+    ASSERT_DOUBLE_EQ(item->duration(), 2.0);
+    int ends = 0;
+    const auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        std::string(media::PlayerItem::didPlayToEndTimeNotification), item.get(), nullptr,
+        [&](const foundation::Notification&) { ++ends; });
+
+    for (int pass = 1; pass <= 3; ++pass) {
+        SCOPED_TRACE(pass);
+        dispatch::advance(1.5);
+        EXPECT_NEAR(view->player()->currentTime(), 1.5, 1e-9);
+        dispatch::advance(0.5);
+        EXPECT_EQ(ends, pass);
+        EXPECT_NEAR(view->player()->currentTime(), 0, 1e-9);
+        EXPECT_EQ(view->player()->rate(), 1);
+    }
+    foundation::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(owner->count("started"), 1) << "looping is not a new start";
+}
+
+TEST_F(GifPlayerViewTest, AnswersForAnEarlierItemAreDropped) {
+    const auto& stale = remoteItems.front();
+    server.failNext(1, Fault::delay(1.0, Fault::Target::media));
+    view->play(stale, owner->completion("stale"));
+    const auto current = cachedItem("current");
+    view->play(current, owner->completion("current"));
+    ASSERT_TRUE(waitUntilStarted());
+
+    ASSERT_TRUE(mediatest::waitUntil([&] { return std::filesystem::exists(cacheFile(stale)); }));
+    settle();
+    EXPECT_EQ(owner->events, (std::vector<std::string>{"current", "started"}));
+    EXPECT_EQ(playingAddress(), foundation::Url::fileUrl(cacheFile(current)).absoluteString());
+}
+
+TEST_F(GifPlayerViewTest, AViewReleasedDuringADownloadPlaysNothing) {
+    foundation::Console::Capture console;
+    const auto& content = remoteItems.front();
+    server.failNext(1, Fault::delay(0.5, Fault::Target::media));
+    view->play(content, owner->completion("completion"));
+    const std::weak_ptr<GifPlayerView> released = view;
+    view.reset();
+    EXPECT_TRUE(released.expired()) << "the lookup holds the view weakly";
+    EXPECT_EQ(console.lines(), std::vector<std::string>{"im gone "});
+
+    ASSERT_TRUE(mediatest::waitUntil([&] { return std::filesystem::exists(cacheFile(content)); }));
+    settle();
+    EXPECT_TRUE(owner->events.empty());
+}
+
+TEST_F(GifPlayerViewTest, NeverStartsWithoutTheReadinessObservationOrAReadableVideo) {
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        bool endObservation;
+        media::PlayerItemStatus expectedStatus;
+    };
+    const Case cases[] = {
+        {"observation ended", clip, true, media::PlayerItemStatus::readyToPlay},
+        {"not a video", mediatest::makeTextFile("note.mp4"), false,
+         media::PlayerItemStatus::failed},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        view->play(mediatest::fileUrl(testCase.file));
+        if (testCase.endObservation)
+            view->observer = {};
+        auto item = view->player()->currentItem();
+        ASSERT_TRUE(
+            mediatest::waitUntil([&] { return item->status() == testCase.expectedStatus; }));
+        settle();
+        EXPECT_EQ(view->player()->rate(), 0);
+        EXPECT_TRUE(owner->events.empty());
+    }
+}
+
+} // namespace
