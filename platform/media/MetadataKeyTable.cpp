@@ -110,21 +110,21 @@ MetadataKey keyOf(const Box& entry) {
     MetadataKey key;
     key.localId = static_cast<uint32_t>(number(entry.type, 0, 4));
     if (auto declaration = child(entry.payload, "keyd"); declaration && declaration->size() >= 4)
-        key.specification.identifier =
+        key.definition.identifier =
             std::string(declaration->substr(0, 4)) + "/" + std::string(declaration->substr(4));
     if (auto type = child(entry.payload, "dtyp");
         type && type->size() >= 8 && number(*type, 0, 4) == 0)
-        key.specification.dataType = dataTypeName(static_cast<uint32_t>(number(*type, 4, 4)));
+        key.definition.dataType = dataTypeName(static_cast<uint32_t>(number(*type, 4, 4)));
     return key;
 }
 
 std::optional<MetadataItem> itemOf(std::string_view value, const MetadataKey& key) {
     MetadataItem item;
-    const auto& identifier = key.specification.identifier;
+    const auto& identifier = key.definition.identifier;
     const auto slash = identifier.find('/');
     item.keySpace = identifier.substr(0, slash);
     item.key = slash == std::string::npos ? std::string() : identifier.substr(slash + 1);
-    item.dataType = key.specification.dataType;
+    item.dataType = key.definition.dataType;
     if (item.dataType == metadataDataTypeUTF8) {
         item.value = std::string(value);
         return item;

@@ -16,7 +16,7 @@ namespace media::detail {
 struct MetadataKey {
     // The number the track's samples name the key by.
     uint32_t localId = 0;
-    MetadataSpecification specification;
+    MetadataSpecification definition;
 };
 
 // The keys of the movie's track at the index (in the order of its "trak" boxes).
