@@ -68,8 +68,9 @@ foundation::Status storeMedia(const std::string& remoteUrl,
 } // namespace
 
 CacheManager& CacheManager::shared() {
-    static CacheManager manager;
-    return manager;
+    // Never destroyed: downloads still running on the global queues at exit may use it.
+    static auto* manager = new CacheManager;
+    return *manager;
 }
 
 const foundation::Url& CacheManager::mainDirectoryUrl() {
