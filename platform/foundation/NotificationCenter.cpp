@@ -26,8 +26,10 @@ struct NotificationCenter::Registration {
 };
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: observers held by other process-wide objects (the application and its
+    // screens) end their observations while static destructors run at exit.
+    static auto* center = new NotificationCenter;
+    return *center;
 }
 
 NotificationCenter::Token NotificationCenter::addObserver(std::string name, const void* object,

@@ -1,0 +1,157 @@
+#include "Varnelo/browse/SearchScenes.h"
+
+#include "Varnelo/browse/CategoryCollectionViewCell.h"
+#include "Varnelo/browse/CategoryViewController.h"
+#include "Varnelo/browse/PinterestCollectionView.h"
+#include "Varnelo/browse/PinterestLayout.h"
+#include "Varnelo/browse/SearchSuggestionsViewController.h"
+#include "Varnelo/browse/SearchViewController.h"
+#include "graphics/Image.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Button.h"
+#include "ui/FlowLayout.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/NavigationBar.h"
+#include "ui/Nib.h"
+#include "ui/Screen.h"
+#include "ui/SearchBar.h"
+#include "ui/Storyboard.h"
+#include "ui/TableView.h"
+
+namespace varnelo {
+namespace {
+
+constexpr double headerBandHeight = SearchViewController::gridTopInset;
+constexpr double stripTop = 4;
+constexpr double favoritesButtonSize = 36;
+constexpr double favoritesButtonMargin = 8;
+
+std::shared_ptr<PinterestCollectionView> makeGrid(const graphics::Rect& frame) {
+    return PinterestCollectionView::make(frame, PinterestLayout::make());
+}
+
+std::shared_ptr<ui::ActivityIndicatorView> makeSpinner(const ui::View& root) {
+    auto spinner = ui::ActivityIndicatorView::make(ui::ActivityIndicatorView::Style::large);
+    spinner->setCenter(root.bounds().center());
+    spinner->startAnimating();
+    return spinner;
+}
+
+std::shared_ptr<ui::CollectionView> makeStrip(const graphics::Rect& frame,
+                                              const std::shared_ptr<SearchViewController>& screen) {
+    auto layout = ui::FlowLayout::make();
+    layout->scrollDirection = ui::ScrollDirection::horizontal;
+    layout->itemSize = {SearchViewController::chipWidth, SearchViewController::chipHeight};
+    auto strip = ui::CollectionView::make(frame, layout);
+    strip->registerNib(ui::Nib::named(CategoryCollectionViewCell::nibName),
+                       CategoryCollectionViewCell::nibName);
+    strip->showsHorizontalScrollIndicator = false;
+    strip->setDataSource(screen);
+    strip->setDelegate(screen);
+    return strip;
+}
+
+// The band under the navigation bar: the category strip and, below its right end, the heart
+// that opens the favourites.
+std::shared_ptr<ui::View> makeHeaderBand(double width,
+                                         const std::shared_ptr<SearchViewController>& screen) {
+    auto band = ui::View::make(graphics::Rect::make(0, 0, width, headerBandHeight));
+    band->setBackgroundColor(graphics::Color::black());
+    auto strip = makeStrip(
+        graphics::Rect::make(0, stripTop, width, SearchViewController::chipHeight), screen);
+    band->addSubview(strip);
+    screen->categoryCollectionView = strip;
+
+    auto heart = ui::Button::make(
+        ui::Button::Type::custom,
+        graphics::Rect::make(width - favoritesButtonSize - favoritesButtonMargin,
+                             headerBandHeight - favoritesButtonSize - favoritesButtonMargin / 2,
+                             favoritesButtonSize, favoritesButtonSize));
+    heart->setImage(graphics::Image::named("love"));
+    heart->addTarget(screen, SearchViewController::showFavoritesAction,
+                     ui::ControlEvent::touchUpInside);
+    band->addSubview(heart);
+    screen->favoritesButton = heart;
+    return band;
+}
+
+std::shared_ptr<ui::View> buildSearchView(ui::ViewController& owner) {
+    const auto screen = std::dynamic_pointer_cast<SearchViewController>(owner.shared_from_this());
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black());
+    auto grid = makeGrid(root->bounds());
+    root->addSubview(grid);
+    screen->collectionView = grid;
+    auto band = makeHeaderBand(root->bounds().width(), screen);
+    root->addSubview(band);
+    screen->headerView = band;
+    auto spinner = makeSpinner(*root);
+    root->addSubview(spinner);
+    screen->loadingSpinner = spinner;
+    return root;
+}
+
+std::shared_ptr<ui::View> buildSuggestionsView(ui::ViewController& owner) {
+    const auto screen =
+        std::dynamic_pointer_cast<SearchSuggestionsViewController>(owner.shared_from_this());
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black());
+    auto table = ui::TableView::make(root->bounds());
+    table->setBackgroundColor(graphics::Color::black());
+    table->setDataSource(screen);
+    table->setDelegate(screen);
+    root->addSubview(table);
+    // The list starts below the navigation bar and its search field, which stay in place
+    // over the screen while the search is presented.
+    table->translatesAutoresizingMaskIntoConstraints = false;
+    ui::LayoutConstraint::activate({
+        table->topAnchor().constraintEqualTo(root->topAnchor(),
+                                             ui::NavigationBar::height + ui::SearchBar::height),
+        table->leftAnchor().constraintEqualTo(root->leftAnchor()),
+        table->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
+        table->rightAnchor().constraintEqualTo(root->rightAnchor()),
+    });
+    screen->tableView = table;
+    return root;
+}
+
+std::shared_ptr<ui::View> buildCategoryView(ui::ViewController& owner) {
+    const auto screen = std::dynamic_pointer_cast<CategoryViewController>(owner.shared_from_this());
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black());
+    auto grid = makeGrid(root->bounds());
+    root->addSubview(grid);
+    screen->collectionView = grid;
+    auto spinner = makeSpinner(*root);
+    root->addSubview(spinner);
+    screen->loadingSpinner = spinner;
+    return root;
+}
+
+template <class Screen>
+ui::SceneFactory scene(std::shared_ptr<ui::View> (*builder)(ui::ViewController&)) {
+    return [builder](ui::Storyboard&) {
+        auto screen = Screen::make();
+        screen->setViewBuilder(builder);
+        return std::static_pointer_cast<ui::ViewController>(screen);
+    };
+}
+
+} // namespace
+
+void registerSearchScenes(ui::StoryboardDefinition& definition) {
+    CategoryCollectionViewCell::registerNib();
+    definition.scenes[SearchViewController::sceneIdentifier] =
+        scene<SearchViewController>(buildSearchView);
+    definition.scenes[SearchSuggestionsViewController::sceneIdentifier] =
+        scene<SearchSuggestionsViewController>(buildSuggestionsView);
+    definition.scenes[CategoryViewController::sceneIdentifier] =
+        scene<CategoryViewController>(buildCategoryView);
+    for (const char* segue :
+         {SearchViewController::categorySegue, SearchViewController::favoritesSegue}) {
+        definition.segues.emplace_back(SearchViewController::sceneIdentifier, segue,
+                                       CategoryViewController::sceneIdentifier);
+    }
+}
+
+} // namespace varnelo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace varnelo {
+
+// A front for the progress overlay: a spinner with a status text, optionally on a dark mask,
+// and its dismissal. It keeps no state; the overlay's style it sets stays for every later user
+// of the overlay. Every call may come from any thread and takes effect later on the main
+// queue, in the order of the calls.
+class SpinnerManager {
+public:
+    // Made on first use and kept for the life of the process.
+    static SpinnerManager& shared();
+
+    SpinnerManager(const SpinnerManager&) = delete;
+    SpinnerManager& operator=(const SpinnerManager&) = delete;
+
+    // With a background, first styles the overlay: black mask, white content on a clear box,
+    // and a background layer of black at 0.8.
+    void show(const std::string& status, bool withBackground);
+    // Dismisses the overlay after the delay in seconds (none: at once), or at once when
+    // `immediately` is set whatever the delay.
+    void hide(std::optional<double> after = std::nullopt, bool immediately = false);
+
+private:
+    SpinnerManager() = default;
+};
+
+} // namespace varnelo

@@ -1,0 +1,133 @@
+#include "render/Renderer.h"
+
+#include "dispatch/Clock.h"
+#include "render/ContentPainters.h"
+#include "render/DrawContext.h"
+#include "render/Presentation.h"
+#include "ui/View.h"
+
+#include <algorithm>
+#include <cairo.h>
+
+namespace render {
+namespace {
+
+// Below this a layer cannot change a pixel.
+constexpr double invisibleOpacity = 1.0 / 512;
+
+void setColor(cairo_t* cairo, const graphics::Color& color, double alpha = 1) {
+    cairo_set_source_rgba(cairo, std::clamp(color.r, 0.0, 1.0), std::clamp(color.g, 0.0, 1.0),
+                          std::clamp(color.b, 0.0, 1.0), std::clamp(color.a * alpha, 0.0, 1.0));
+}
+
+// Moves the origin from the superlayer's coordinates to the layer's own.
+void placeLayer(cairo_t* cairo, const LayerPresentation& shown) {
+    cairo_translate(cairo, shown.position.x, shown.position.y);
+    const auto& transform = shown.transform;
+    if (!transform.isIdentity()) {
+        cairo_matrix_t matrix;
+        cairo_matrix_init(&matrix, transform.a, transform.b, transform.c, transform.d, transform.tx,
+                          transform.ty);
+        cairo_transform(cairo, &matrix);
+    }
+    cairo_translate(cairo, -shown.bounds.size.width * shown.anchorPoint.x - shown.bounds.origin.x,
+                    -shown.bounds.size.height * shown.anchorPoint.y - shown.bounds.origin.y);
+}
+
+// Cairo has no blur: the shadow is the layer's shape in rings that fade out over the radius.
+void drawShadow(cairo_t* cairo, const LayerPresentation& shown) {
+    if (shown.shadowOpacity <= 0 || !shown.backgroundColor || shown.backgroundColor->a <= 0)
+        return;
+    const graphics::Rect shape =
+        shown.bounds.standardized().offsetBy(shown.shadowOffset.width, shown.shadowOffset.height);
+    const double radius = std::max(0.0, shown.shadowRadius);
+    const int rings = radius > 0 ? 6 : 1;
+    for (int ring = 0; ring < rings; ++ring) {
+        const double spread = rings == 1 ? 0 : radius * (1 - 2.0 * ring / (rings - 1));
+        roundedRectPath(cairo, shape.insetBy(-spread / 2, -spread / 2),
+                        shown.cornerRadius + spread / 2);
+        setColor(cairo, shown.shadowColor, shown.shadowOpacity / rings);
+        cairo_fill(cairo);
+    }
+}
+
+void drawBorder(cairo_t* cairo, const LayerPresentation& shown) {
+    if (shown.borderWidth <= 0)
+        return;
+    const double half = shown.borderWidth / 2;
+    roundedRectPath(cairo, shown.bounds.standardized().insetBy(half, half),
+                    std::max(0.0, shown.cornerRadius - half));
+    cairo_set_line_width(cairo, shown.borderWidth);
+    setColor(cairo, shown.borderColor);
+    cairo_stroke(cairo);
+}
+
+} // namespace
+
+FrameReport Renderer::draw(ui::View& view, Canvas& canvas, double scale,
+                           const graphics::Color& background) {
+    canvas.clear(background);
+    cairo_t* cairo = cairo_create(canvas.surface());
+    cairo_scale(cairo, scale, scale);
+    // The view's frame is in its superview's coordinates: its top left goes to the origin.
+    const auto frame = view.frame();
+    cairo_translate(cairo, -frame.minX(), -frame.minY());
+    DrawContext context{cairo, scale, dispatch::clock().now(), images_};
+    drawLayer(context, *view.layer());
+    cairo_destroy(cairo);
+    images_.endFrame();
+    return {context.moving};
+}
+
+void Renderer::drawLayer(DrawContext& context, ui::Layer& layer) {
+    const LayerPresentation shown = present(layer, context.now);
+    if (shown.isAnimating)
+        context.moving = true;
+    if (shown.hidden || shown.opacity < invisibleOpacity)
+        return;
+    cairo_t* cairo = context.cairo;
+    cairo_save(cairo);
+    placeLayer(cairo, shown);
+    const bool faded = shown.opacity < 1;
+    if (faded)
+        cairo_push_group(cairo);
+    drawLayerBody(context, layer, shown);
+    if (faded) {
+        cairo_pop_group_to_source(cairo);
+        cairo_paint_with_alpha(cairo, shown.opacity);
+    }
+    cairo_restore(cairo);
+}
+
+void Renderer::drawLayerBody(DrawContext& context, ui::Layer& layer,
+                             const LayerPresentation& shown) {
+    cairo_t* cairo = context.cairo;
+    const graphics::Rect bounds = shown.bounds.standardized();
+    drawShadow(cairo, shown);
+    if (shown.backgroundColor && shown.backgroundColor->a > 0) {
+        roundedRectPath(cairo, bounds, shown.cornerRadius);
+        setColor(cairo, *shown.backgroundColor);
+        cairo_fill(cairo);
+    }
+    cairo_save(cairo);
+    if (layer.masksToBounds()) {
+        roundedRectPath(cairo, bounds, shown.cornerRadius);
+        cairo_clip(cairo);
+    }
+    if (const auto& contents = layer.contents())
+        drawImage(context, contents, bounds);
+    paintLayerContents(context, layer, bounds);
+    if (ui::View* view = layer.view())
+        paintViewContents(context, *view, bounds);
+    // A copy: drawing asks video layers for pictures, which must not change the tree under us.
+    auto sublayers = layer.sublayers();
+    std::stable_sort(sublayers.begin(), sublayers.end(), [](const auto& below, const auto& above) {
+        return below->zPosition < above->zPosition;
+    });
+    for (const auto& sublayer : sublayers)
+        drawLayer(context, *sublayer);
+    drawBorder(cairo, shown);
+    cairo_restore(cairo);
+}
+
+} // namespace render

@@ -1,0 +1,114 @@
+#include "GridFixture.h"
+
+#include "Varnelo/browse/BrowseNibs.h"
+#include "Varnelo/browse/GifDetailViewController.h"
+#include "Varnelo/browse/GifImageCollectionViewCell.h"
+#include "Varnelo/browse/PinterestLayout.h"
+#include "Varnelo/service/GifManager.h"
+#include "dispatch/MainLoop.h"
+#include "ui/Device.h"
+#include "ui/Screen.h"
+#include "ui/Storyboard.h"
+
+namespace browsetest {
+
+using varnelo::GifImageCollectionViewCell;
+
+void GridScreen::SetUp() {
+    const auto status = server.start(VARNELO_CATALOGUE_DIR);
+    ASSERT_TRUE(status.ok()) << status.error().description;
+    serviceUrl.emplace("VARNELO_SERVICE_URL", server.baseUrl());
+    ui::Device::current().reset();
+    varnelo::registerBrowseNibs();
+
+    ui::StoryboardDefinition main;
+    main.scenes["GifDetailViewController"] = [](ui::Storyboard&) {
+        return varnelo::GifDetailViewController::make();
+    };
+    ui::Storyboard::registerStoryboard("Main", std::move(main));
+
+    screen = ui::ViewController::make([](ui::ViewController&) -> std::shared_ptr<ui::View> {
+        auto root = ui::View::make(ui::Screen::main().bounds());
+        root->addSubview(varnelo::PinterestCollectionView::make(root->bounds(),
+                                                                varnelo::PinterestLayout::make()));
+        return root;
+    });
+    grid = std::dynamic_pointer_cast<varnelo::PinterestCollectionView>(
+        screen->view()->subviews().front());
+    window = ui::Window::make();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    dispatch::mainloop::drain();
+    driver.emplace(window);
+}
+
+void GridScreen::TearDown() {
+    window.reset();
+    screen.reset();
+    grid.reset();
+    // Media lookups of cells the test no longer looks at may still be under way on the global
+    // queues; they must be done before the process tears its shared instances down. With the
+    // server gone, each of them fails at once.
+    server.stop();
+    dispatch::mainloop::runUntil([] { return false; }, stragglerGrace);
+}
+
+std::vector<varnelo::Content> GridScreen::page(int offset) {
+    std::optional<std::vector<varnelo::Content>> items;
+    bool answered = false;
+    varnelo::GifManager::shared().fetch(
+        std::nullopt, varnelo::ApiEndPoint::tranding, offset,
+        [&](std::optional<varnelo::GifContent> content, std::optional<foundation::Error>) {
+            answered = true;
+            if (content)
+                items = content->data;
+        });
+    EXPECT_TRUE(dispatch::mainloop::runUntil([&] { return answered; }));
+    EXPECT_TRUE(items) << "the catalogue answered no page";
+    return items.value_or(std::vector<varnelo::Content>{});
+}
+
+void GridScreen::dragUp(double distance) {
+    const auto centre = grid->convertToWindow(grid->bounds().center());
+    const graphics::Point from{centre.x, centre.y + distance / 2};
+    const graphics::Point to{centre.x, centre.y - distance / 2};
+    driver->drag(from, to, 4);
+    grid->layoutIfNeeded();
+}
+
+bool GridScreen::scrollUntilShown(int row) {
+    for (int step = 0; step < 100; ++step) {
+        if (grid->cellForItem(ui::IndexPath::make(row, 0)))
+            return true;
+        const auto before = grid->contentOffset();
+        dragUp(200);
+        if (grid->contentOffset() == before)
+            return grid->cellForItem(ui::IndexPath::make(row, 0)) != nullptr;
+    }
+    return false;
+}
+
+std::string GridScreen::cachedFileName(const varnelo::Content& item) const {
+    const auto address = foundation::Url::parse(*item.images->fixedWidth->mp4);
+    return item.id.value_or("") + address->lastPathComponent();
+}
+
+std::string GridScreen::playedAddress(int row) const {
+    const auto cell = std::dynamic_pointer_cast<GifImageCollectionViewCell>(
+        grid->cellForItem(ui::IndexPath::make(row, 0)));
+    if (!cell || !cell->playerItem)
+        return "";
+    return cell->playerItem->asset()->url().absoluteString();
+}
+
+bool GridScreen::waitForVisibleCellsToPlay() {
+    return dispatch::mainloop::runUntil([this] {
+        for (const auto& path : grid->indexPathsForVisibleItems()) {
+            if (playedAddress(path.item).empty())
+                return false;
+        }
+        return true;
+    });
+}
+
+} // namespace browsetest

@@ -1,0 +1,211 @@
+#include "SearchFixture.h"
+#include "Varnelo/browse/CategoryCollectionViewCell.h"
+#include "Varnelo/browse/GifImageCollectionViewCell.h"
+#include "Varnelo/ui/ViewHelpers.h"
+#include "dispatch/Clock.h"
+#include "dispatch/MainLoop.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/Application.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using browsetest::idsOf;
+using browsetest::SearchRoad;
+using varnelo::CategoryCollectionViewCell;
+using varnelo::CategoryViewController;
+using varnelo::Content;
+using varnelo::GifImageCollectionViewCell;
+using varnelo::SearchViewController;
+
+std::vector<Content> joined(std::vector<Content> first, const std::vector<Content>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+TEST_F(SearchRoad, LoadsCategoriesFirstTrendingPageAndTrendingTerms) {
+    openSearchScreen();
+    const auto grid = search->collectionView.lock();
+    EXPECT_EQ(idsOf(grid->data), idsOf(trendingPage(0)));
+    EXPECT_EQ(search->currentOffset, 0);
+    EXPECT_EQ(grid->contentInset().top, SearchViewController::gridTopInset);
+    EXPECT_FALSE(search->loadingSpinner.lock()->isAnimating());
+    EXPECT_FALSE(search->categories->empty());
+    for (const auto& term : search->trendingTerms)
+        EXPECT_EQ(term.front(), '#') << term;
+    EXPECT_EQ(search->searchController->searchBar()->placeholder(), "Search GIPHY");
+
+    EXPECT_EQ(grid->alpha(), 1);
+}
+
+TEST_F(SearchRoad, PagesTheTrendingFeedByThirtyAsTheUserScrolls) {
+    openSearchScreen();
+    const auto grid = search->collectionView.lock();
+    ASSERT_TRUE(scrollUntilMoreThan(*grid, 30));
+    EXPECT_EQ(search->currentOffset, 30);
+    EXPECT_EQ(idsOf(grid->data), idsOf(joined(trendingPage(0), trendingPage(30))));
+
+    ASSERT_TRUE(scrollUntilMoreThan(*grid, 60));
+    EXPECT_EQ(search->currentOffset, 60);
+    EXPECT_EQ(idsOf(grid->data),
+              idsOf(joined(joined(trendingPage(0), trendingPage(30)), trendingPage(60))));
+}
+
+TEST_F(SearchRoad, KeepsTheHeaderBandUnderTheNavigationBarWhileScrolling) {
+    openSearchScreen();
+    const auto grid = search->collectionView.lock();
+    const auto header = search->headerView.lock();
+    header->setFrame(graphics::Rect::make(0, 500, header->frame().width(), 110));
+    driver->scroll(*grid, {0, 300});
+    EXPECT_EQ(header->frame().minY(), navigation->navigationBar()->frame().maxY());
+    EXPECT_EQ(header->frame().height(), 110);
+}
+
+TEST_F(SearchRoad, AnEmptyPageHidesOnlyAFirstLoad) {
+    openSearchScreen();
+    const auto grid = search->collectionView.lock();
+    const auto shown = idsOf(grid->data);
+    varnelo::GifContent empty;
+    empty.data.emplace();
+
+    search->gifsDidLoad(empty, std::nullopt, true);
+    dispatch::mainloop::drain();
+    EXPECT_EQ(grid->alpha(), 1);
+    EXPECT_EQ(idsOf(grid->data), shown);
+
+    search->gifsDidLoad(varnelo::GifContent{}, std::nullopt, true);
+    dispatch::mainloop::drain();
+    EXPECT_EQ(grid->alpha(), 1);
+
+    search->gifsDidLoad(empty, std::nullopt, false);
+    EXPECT_EQ(grid->alpha(), 0);
+}
+
+TEST_F(SearchRoad, StripChipsSlideInOncePerPosition) {
+    openSearchScreen();
+    const auto strip = search->categoryCollectionView.lock();
+    strip->layoutIfNeeded();
+    dispatch::mainloop::drain();
+    const auto first = std::dynamic_pointer_cast<CategoryCollectionViewCell>(
+        strip->cellForItem(ui::IndexPath::make(0, 0)));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->frame().size, (graphics::Size{135, 60}));
+    EXPECT_EQ(first->categoryLabel.lock()->text(), search->categories->front().name);
+    const auto colour = first->categoryContainer.lock()->backgroundColor();
+    ASSERT_TRUE(colour);
+    EXPECT_TRUE(std::any_of(varnelo::backgroundPalette.begin(), varnelo::backgroundPalette.end(),
+                            [&](auto value) { return varnelo::paletteColor(value) == *colour; }));
+
+    const auto slide = first->layer()->animation("transform");
+    ASSERT_TRUE(slide);
+    EXPECT_EQ(slide->timing.duration, SearchViewController::slideInDuration);
+    EXPECT_EQ(slide->timing.spring, (ui::Spring{1.0, 1.0}));
+    EXPECT_EQ(slide->timing.options.curve, ui::AnimationCurve::easeOut);
+    EXPECT_EQ(first->alpha(), 1);
+    EXPECT_TRUE(first->transform().isIdentity());
+    dispatch::advance(1.0);
+
+    const auto shownAtFirst = search->animatedCells;
+    ASSERT_FALSE(shownAtFirst.empty());
+    driver->scroll(*strip, {1200, 0});
+    dispatch::advance(1.0);
+    driver->scroll(*strip, {-1200, 0});
+    strip->reloadData();
+    strip->layoutIfNeeded();
+    dispatch::mainloop::drain();
+    const auto again = strip->cellForItem(ui::IndexPath::make(0, 0));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->layer()->animation("transform"));
+    EXPECT_EQ(again->alpha(), 1);
+    for (const auto& path : search->animatedCells)
+        EXPECT_EQ(std::count(search->animatedCells.begin(), search->animatedCells.end(), path), 1);
+}
+
+TEST_F(SearchRoad, AChipOpensTheCategoryScreenWithItsName) {
+    openSearchScreen();
+    const auto strip = search->categoryCollectionView.lock();
+    strip->layoutIfNeeded();
+    dispatch::mainloop::drain();
+    const auto chip = strip->cellForItem(ui::IndexPath::make(1, 0));
+    ASSERT_TRUE(chip);
+    ASSERT_TRUE(driver->tap(*chip)) << driver->dump();
+    const auto category = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category->category, (*search->categories)[1].name);
+    EXPECT_EQ(category->title(), (*search->categories)[1].name);
+    EXPECT_FALSE(category->isFavorites);
+}
+
+TEST_F(SearchRoad, TheHeartOpensTheFavourites) {
+    openSearchScreen();
+    search->selectedCategory = "cats";
+    ASSERT_TRUE(driver->tap(*search->favoritesButton.lock())) << driver->dump();
+    const auto favorites = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
+    ASSERT_TRUE(favorites);
+    EXPECT_TRUE(favorites->isFavorites);
+    EXPECT_EQ(favorites->title(), "Favorites");
+    EXPECT_FALSE(favorites->category);
+}
+
+// Waits until every visible grid cell has a player.
+bool playersReady(SearchRoad& road, varnelo::PinterestCollectionView& grid) {
+    return road.waitFor([&] {
+        const auto cells = grid.visibleCells();
+        return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const auto& cell) {
+            const auto gif = std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell);
+            return gif && gif->player;
+        });
+    });
+}
+
+std::vector<double> playerRates(varnelo::PinterestCollectionView& grid) {
+    std::vector<double> rates;
+    for (const auto& cell : grid.visibleCells())
+        rates.push_back(
+            std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player->rate());
+    return rates;
+}
+
+void pauseAll(varnelo::PinterestCollectionView& grid) {
+    for (const auto& cell : grid.visibleCells())
+        std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player->pause();
+}
+
+TEST_F(SearchRoad, PlayersFollowAppearanceAndActivationThroughOneObservation) {
+    openSearchScreen();
+    const auto grid = search->collectionView.lock();
+    ASSERT_TRUE(playersReady(*this, *grid));
+    const auto count = grid->visibleCells().size();
+    const std::vector<double> playing(count, 1.0);
+    const std::vector<double> paused(count, 0.0);
+    auto& center = foundation::NotificationCenter::defaultCenter();
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        openCategoryScreen("funny");
+        navigation->popViewController(false);
+        dispatch::mainloop::drain();
+        ASSERT_TRUE(playersReady(*this, *grid));
+    }
+
+    // Appearing plays, and so does each activation while the screen is visible.
+    pauseAll(*grid);
+    center.post(ui::Application::didBecomeActiveNotification);
+    EXPECT_EQ(playerRates(*grid), playing);
+
+    // Hidden behind another screen, activation plays nothing: no observation outlived its
+    // appearance. Late media deliveries of the grid are let through first.
+    openCategoryScreen("funny");
+    dispatch::mainloop::runUntil([] { return false; }, 0.5);
+    pauseAll(*grid);
+    center.post(ui::Application::didBecomeActiveNotification);
+    EXPECT_EQ(playerRates(*grid), paused);
+
+    navigation->popViewController(false);
+    dispatch::mainloop::drain();
+    EXPECT_EQ(playerRates(*grid), playing);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "desktop/DesktopHost.h"
+#include "support/TestSupport.h"
+#include "ui/Application.h"
+#include "ui/ApplicationDelegate.h"
+#include "ui/Label.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using graphics::Color;
+using graphics::Rect;
+
+// An app whose screen is white with a red square at (100, 200), 50 points a side.
+class SquareApp : public ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(ui::Application&, const ui::LaunchOptions&) override {
+        auto screen = ui::ViewController::make();
+        screen->view()->setBackgroundColor(Color::white());
+        auto square = ui::View::make(Rect::make(100, 200, 50, 50));
+        square->setBackgroundColor(Color::red());
+        screen->view()->addSubview(square);
+        auto title = ui::Label::make(Rect::make(20, 60, 350, 40));
+        title->setText("Varnelo");
+        screen->view()->addSubview(title);
+        window = ui::Window::make();
+        window->setRootViewController(screen);
+        return true;
+    }
+    void willTerminate(ui::Application&) override { terminated = true; }
+
+    bool terminated = false;
+};
+
+struct PngPixels {
+    cairo_surface_t* surface;
+    explicit PngPixels(const std::filesystem::path& path)
+        : surface(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~PngPixels() { cairo_surface_destroy(surface); }
+    [[nodiscard]] bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+    [[nodiscard]] int width() const { return cairo_image_surface_get_width(surface); }
+    [[nodiscard]] int height() const { return cairo_image_surface_get_height(surface); }
+    [[nodiscard]] uint32_t at(int x, int y) const {
+        const auto* row = cairo_image_surface_get_data(surface) +
+                          static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xffffff;
+    }
+};
+
+TEST(DesktopHost, TakesAScreenshotThroughTheHeadlessWindow) {
+    testsupport::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    const auto path = testsupport::sandbox() / "screen.png";
+    desktop::DesktopHost host;
+    int frames = 0;
+    host.onFrame = [&] { ++frames; };
+    const auto status = host.screenshot(std::make_shared<SquareApp>(), path, 0.2, 2);
+    ASSERT_TRUE(status.ok()) << status.error().description;
+    EXPECT_GE(frames, 1);
+
+    PngPixels png(path);
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.width(), 780);
+    EXPECT_EQ(png.height(), 1688);
+    EXPECT_EQ(png.at(250, 450), 0xff0000u); // inside the square
+    EXPECT_EQ(png.at(190, 450), 0xffffffu); // left of it
+    EXPECT_EQ(png.at(250, 510), 0xffffffu); // below it
+    bool titleInked = false;
+    for (int x = 40; x < 300 && !titleInked; ++x)
+        titleInked = png.at(x, 160) != 0xffffffu;
+    EXPECT_TRUE(titleInked);
+}
+
+TEST(DesktopHost, RunsTheWindowUntilStoppedThenTerminatesTheApp) {
+    testsupport::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    desktop::DesktopHost host;
+    // An idle host draws once, then waits: the first frame stops it.
+    int frames = 0;
+    host.onFrame = [&] {
+        ++frames;
+        host.stop();
+    };
+    auto app = std::make_shared<SquareApp>();
+    EXPECT_EQ(host.runWindow(app), 0);
+    EXPECT_EQ(frames, 1);
+    EXPECT_TRUE(app->terminated);
+    EXPECT_EQ(ui::Application::shared()->state(), ui::ApplicationState::background);
+}
+
+TEST(DesktopHost, ReportsAFailedScreenshotWrite) {
+    testsupport::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    desktop::DesktopHost host;
+    const auto status =
+        host.screenshot(std::make_shared<SquareApp>(), "/nonexistent-folder/screen.png", 0);
+    EXPECT_FALSE(status.ok());
+}
+
+} // namespace

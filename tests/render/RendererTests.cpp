@@ -1,0 +1,304 @@
+#include "dispatch/Clock.h"
+#include "dispatch/MainLoop.h"
+#include "render/Presentation.h"
+#include "render/Renderer.h"
+#include "support/TestSupport.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/GradientLayer.h"
+#include "ui/ImageView.h"
+#include "ui/View.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+using graphics::Color;
+using graphics::Rect;
+
+std::string describe(const Color& color) {
+    std::ostringstream out;
+    out << "(" << color.r << ", " << color.g << ", " << color.b << ", " << color.a << ")";
+    return out.str();
+}
+
+void expectColor(const render::Canvas& canvas, int x, int y, const Color& expected,
+                 double tolerance = 0.03) {
+    const Color seen = canvas.pixel(x, y);
+    const bool close =
+        std::abs(seen.r - expected.r) <= tolerance && std::abs(seen.g - expected.g) <= tolerance &&
+        std::abs(seen.b - expected.b) <= tolerance && std::abs(seen.a - expected.a) <= tolerance;
+    EXPECT_TRUE(close) << "at " << x << ", " << y << ": " << describe(seen) << " instead of "
+                       << describe(expected);
+}
+
+// A white root of the given size, drawn at scale 1 unless told otherwise.
+struct Scene {
+    std::shared_ptr<ui::View> root;
+    render::Renderer renderer;
+
+    explicit Scene(double width = 100, double height = 100)
+        : root(ui::View::make(Rect::make(0, 0, width, height))) {
+        root->setBackgroundColor(Color::white());
+    }
+
+    std::unique_ptr<render::Canvas> draw(double scale = 1, render::FrameReport* report = nullptr) {
+        const auto size = root->bounds().size;
+        auto canvas = std::make_unique<render::Canvas>(static_cast<int>(size.width * scale),
+                                                       static_cast<int>(size.height * scale));
+        const auto made = renderer.draw(*root, *canvas, scale);
+        if (report)
+            *report = made;
+        return canvas;
+    }
+
+    std::shared_ptr<ui::View> add(const Rect& frame, const Color& color,
+                                  const std::shared_ptr<ui::View>& parent = nullptr) {
+        auto view = ui::View::make(frame);
+        view->setBackgroundColor(color);
+        (parent ? parent : root)->addSubview(view);
+        return view;
+    }
+};
+
+// A picture whose left half is red and right half green, `width` × `height` pixels.
+std::shared_ptr<const graphics::Image> halves(int width, int height) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(left ? 255 : 0),
+                                     static_cast<uint8_t>(left ? 0 : 255), 0, 255});
+        }
+    }
+    return graphics::Image::make(width, height, std::move(rgba));
+}
+
+struct Probe {
+    int x;
+    int y;
+    Color expected;
+};
+
+TEST(Renderer, ClipsRoundedViewsToTheirCorners) {
+    struct Case {
+        const char* name;
+        bool clips;
+        std::vector<Probe> probes;
+    };
+    const Color blue = Color::rgb(0, 0, 255);
+    const Color red = Color::red();
+    const std::vector<Case> cases{
+        {"clipped",
+         true,
+         {{12, 12, Color::white()},
+          {50, 50, blue},
+          {25, 12, blue},
+          {88, 88, Color::white()},
+          {80, 50, blue},
+          {50, 95, Color::white()}}},
+        {"not clipped", false, {{12, 12, blue}, {50, 50, blue}, {88, 88, blue}, {50, 95, blue}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene;
+        auto card = scene.add(Rect::make(10, 10, 80, 80), red);
+        card->layer()->setCornerRadius(20);
+        card->setClipsToBounds(test.clips);
+        // Covers the card and reaches below it.
+        scene.add(Rect::make(0, 0, 80, 90), blue, card);
+        auto canvas = scene.draw();
+        for (const auto& probe : test.probes)
+            expectColor(*canvas, probe.x, probe.y, probe.expected);
+    }
+}
+
+TEST(Renderer, DrawsAtTheScaleWithBordersAndSkipsHiddenViews) {
+    Scene scene(20, 20);
+    auto framed = scene.add(Rect::make(0, 0, 10, 10), Color::white());
+    framed->layer()->setBorderWidth(2);
+    framed->layer()->setBorderColor(Color::red());
+    scene.add(Rect::make(10, 10, 10, 10), Color::black())->setHidden(true);
+    auto canvas = scene.draw(3);
+    ASSERT_EQ(canvas->pixelWidth(), 60);
+    expectColor(*canvas, 2, 15, Color::red());    // inside the 6-pixel border
+    expectColor(*canvas, 15, 15, Color::white()); // inside the frame
+    expectColor(*canvas, 45, 45, Color::white()); // the hidden view
+}
+
+TEST(Renderer, PlacesTransformedViewsAboutTheirCentre) {
+    Scene scene;
+    auto square = scene.add(Rect::make(40, 40, 20, 20), Color::red());
+    square->setTransform(graphics::AffineTransform::scale(2, 2));
+    auto canvas = scene.draw();
+    expectColor(*canvas, 32, 50, Color::red());
+    expectColor(*canvas, 27, 50, Color::white());
+}
+
+TEST(Renderer, DrawsSiblingsByDepthThenOrder) {
+    Scene scene;
+    auto first = scene.add(Rect::make(0, 0, 60, 60), Color::red());
+    scene.add(Rect::make(40, 40, 60, 60), Color::rgb(0, 0, 255));
+    expectColor(*scene.draw(), 50, 50, Color::rgb(0, 0, 255));
+    first->layer()->zPosition = 1;
+    expectColor(*scene.draw(), 50, 50, Color::red());
+}
+
+TEST(Renderer, ShowsAFadeAtItsPresentationValue) {
+    struct Case {
+        const char* name;
+        double delay;
+        double elapsed;
+        double shownAlpha;
+        bool moving;
+    };
+    const std::vector<Case> cases{
+        {"at the start", 0, 0, 1, true},          {"half way", 0, 0.5, 0.5, true},
+        {"during the delay", 0.5, 0.25, 1, true}, {"half way after the delay", 0.5, 1.0, 0.5, true},
+        {"after the end", 0, 1.5, 0, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene;
+        auto fading = scene.add(Rect::make(0, 0, 100, 100), Color::black());
+        ui::AnimationOptions options;
+        options.curve = ui::AnimationCurve::linear;
+        ui::View::animate(1.0, test.delay, options, [&] { fading->setAlpha(0); });
+        EXPECT_EQ(fading->alpha(), 0);
+        dispatch::advance(test.elapsed);
+        render::FrameReport report;
+        auto canvas = scene.draw(1, &report);
+        const double grey = 1 - test.shownAlpha;
+        expectColor(*canvas, 50, 50, Color::fromWhite(grey), 0.02);
+        EXPECT_EQ(report.isMoving, test.moving);
+    }
+}
+
+TEST(Renderer, PulsesThroughKeyframesAndSpringsPastTheirTarget) {
+    Scene scene;
+    auto dot = scene.add(Rect::make(40, 40, 20, 20), Color::red());
+    auto pulse = ui::KeyframeAnimation::make("transform.scale");
+    pulse->values = {1.0, 2.0, 1.0};
+    pulse->timing.duration = 1;
+    pulse->timing.options.curve = ui::AnimationCurve::linear;
+    dot->layer()->add(pulse, "pulse");
+    dispatch::advance(0.5);
+    render::FrameReport report;
+    auto canvas = scene.draw(1, &report);
+    EXPECT_TRUE(report.isMoving);
+    expectColor(*canvas, 50, 33, Color::red()); // outside the dot at rest, inside at twice its size
+
+    ui::View::animate(1, 0, ui::Spring{0.3, 0}, {}, [&] { dot->setCenter({80, 50}); });
+    double farthest = 0;
+    for (int step = 0; step < 20; ++step) {
+        dispatch::advance(0.05);
+        farthest =
+            std::max(farthest, render::present(*dot->layer(), dispatch::clock().now()).position.x);
+    }
+    EXPECT_GT(farthest, 81) << "a bouncy spring overshoots";
+    EXPECT_EQ(render::present(*dot->layer(), dispatch::clock().now() + 1).position.x, 80);
+}
+
+TEST(Renderer, FillsGradientLayersThroughTheirColours) {
+    Scene scene;
+    auto gradient = ui::GradientLayer::make();
+    gradient->colors = {Color::red(), Color::rgb(0, 0, 255)};
+    gradient->setFrame(Rect::make(0, 0, 100, 100));
+    scene.root->layer()->addSublayer(gradient);
+    auto canvas = scene.draw();
+    expectColor(*canvas, 50, 0, Color{1, 0, 0, 1}, 0.02);
+    expectColor(*canvas, 50, 50, Color{0.5, 0, 0.5, 1}, 0.02);
+    expectColor(*canvas, 50, 99, Color{0, 0, 1, 1}, 0.02);
+
+    gradient->startPoint = {0, 0.5};
+    gradient->endPoint = {1, 0.5};
+    gradient->locations = {0.5, 1};
+    canvas = scene.draw();
+    expectColor(*canvas, 25, 50, Color::red(), 0.02);
+    expectColor(*canvas, 99, 50, Color{0, 0, 1, 1}, 0.02);
+}
+
+TEST(Renderer, PlacesImagesByContentMode) {
+    struct Case {
+        const char* name;
+        ui::ContentMode mode;
+        bool clips;
+        std::vector<Probe> probes;
+    };
+    const Color red = Color::red();
+    const Color green = Color::rgb(0, 255, 0);
+    const Color white = Color::white();
+    // A 2:1 picture in a 40 × 40 view at (30, 30).
+    const std::vector<Case> cases{
+        {"aspect fill, clipped",
+         ui::ContentMode::scaleAspectFill,
+         true,
+         {{32, 50, red}, {67, 50, green}, {25, 50, white}, {75, 50, white}, {40, 32, red}}},
+        {"aspect fill, overflowing",
+         ui::ContentMode::scaleAspectFill,
+         false,
+         {{15, 50, red}, {85, 50, green}, {50, 25, white}}},
+        {"aspect fit",
+         ui::ContentMode::scaleAspectFit,
+         true,
+         {{32, 50, red}, {67, 50, green}, {50, 35, white}, {50, 65, white}}},
+        {"scale to fill", ui::ContentMode::scaleToFill, true, {{32, 32, red}, {67, 67, green}}},
+        {"top left at its own size",
+         ui::ContentMode::topLeft,
+         true,
+         {{31, 31, red}, {35, 31, green}, {31, 36, white}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene;
+        auto view = ui::ImageView::make(Rect::make(30, 30, 40, 40));
+        view->setImage(halves(8, 4));
+        view->contentMode = test.mode;
+        view->setClipsToBounds(test.clips);
+        scene.root->addSubview(view);
+        auto canvas = scene.draw();
+        for (const auto& probe : test.probes)
+            expectColor(*canvas, probe.x, probe.y, probe.expected, 0.05);
+    }
+}
+
+TEST(Renderer, ReportsSpinnersAsMovingOnlyWhileTheySpin) {
+    Scene scene;
+    auto spinner = ui::ActivityIndicatorView::make();
+    spinner->setHidesWhenStopped(false);
+    scene.root->addSubview(spinner);
+    render::FrameReport report;
+    scene.draw(1, &report);
+    EXPECT_FALSE(report.isMoving);
+    spinner->startAnimating();
+    scene.draw(1, &report);
+    EXPECT_TRUE(report.isMoving);
+}
+
+TEST(Renderer, LetsGoOfImagesThatAreGone) {
+    Scene scene;
+    auto view = ui::ImageView::make(Rect::make(0, 0, 10, 10));
+    scene.root->addSubview(view);
+    view->setImage(halves(4, 4));
+    scene.draw();
+    EXPECT_EQ(scene.renderer.images().size(), 1u);
+    view->setImage(halves(4, 4));
+    scene.draw();
+    EXPECT_EQ(scene.renderer.images().size(), 1u);
+    view->removeFromSuperview();
+    view.reset();
+    scene.draw();
+    EXPECT_EQ(scene.renderer.images().size(), 0u);
+}
+
+TEST(Canvas, WritesPngFiles) {
+    render::Canvas canvas(4, 3);
+    canvas.clear(Color::red());
+    const auto path = testsupport::sandbox() / "canvas.png";
+    ASSERT_TRUE(canvas.writePng(path).ok());
+    EXPECT_GT(std::filesystem::file_size(path), 0u);
+    EXPECT_FALSE(canvas.writePng("/nonexistent-folder/x.png").ok());
+}
+
+} // namespace
