@@ -38,10 +38,11 @@ std::shared_ptr<ui::ViewController> tab(std::shared_ptr<ui::ViewController> cont
 
 std::shared_ptr<ui::ViewController> makeTabs(ui::Storyboard& storyboard) {
     auto tabs = ui::TabBarController::make();
+    // The search screen comes first, so the app opens on the trending grid.
     tabs->setViewControllers({
-        tab(storyboard.instantiateViewController(cardsScene), "Cards"),
         tab(ui::NavigationController::make(storyboard.instantiateViewController(searchScene)),
             "Search", "search"),
+        tab(storyboard.instantiateViewController(cardsScene), "Cards"),
         tab(ui::NavigationController::make(storyboard.instantiateViewController(profileScene)),
             "Profile", "love"),
     });

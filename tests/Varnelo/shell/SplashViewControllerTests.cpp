@@ -79,8 +79,8 @@ TEST_F(Splash, LeadsToTheTabsTwoAndAHalfSecondsAfterItsViewLoaded) {
 
     const auto& screens = tabBar->viewControllers();
     ASSERT_EQ(screens.size(), 3u);
-    EXPECT_EQ(screens[0]->storyboardIdentifier(), "CardsViewController");
-    const auto search = std::dynamic_pointer_cast<ui::NavigationController>(screens[1]);
+    EXPECT_EQ(screens[1]->storyboardIdentifier(), "CardsViewController");
+    const auto search = std::dynamic_pointer_cast<ui::NavigationController>(screens[0]);
     const auto profile = std::dynamic_pointer_cast<ui::NavigationController>(screens[2]);
     ASSERT_TRUE(search && search->topViewController());
     ASSERT_TRUE(profile && profile->topViewController());
@@ -99,9 +99,9 @@ TEST_F(Splash, TabsAreSelectedByTappingTheTabBar) {
     SCOPED_TRACE(driver.dump());
 
     const auto bar = tabBar->tabBar()->frame();
-    const auto searchItem =
+    const auto cardsItem =
         tabBar->view()->convertToWindow({bar.minX() + bar.width() * 1.5 / 3, bar.midY()});
-    EXPECT_TRUE(driver.tap(searchItem));
+    EXPECT_TRUE(driver.tap(cardsItem));
     EXPECT_EQ(tabBar->selectedIndex(), 1);
     EXPECT_EQ(tabBar->selectedViewController()->appearanceState(), ui::AppearanceState::appeared);
 }
