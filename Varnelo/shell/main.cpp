@@ -82,7 +82,9 @@ int runScreenshot(desktop::DesktopHost& host, const Options& options) {
 
 // fontconfig keeps what it parses from its configuration for the life of the process, so the
 // sanitised build's LeakSanitizer would report it at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
     const auto options = parseOptions(argc, argv);

@@ -23,7 +23,9 @@ const std::filesystem::path& sandbox() {
 
 // fontconfig keeps what it parses from its configuration for the life of the process (FcFini is
 // not safe while Pango's font map holds fonts), so LeakSanitizer would report it at exit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 // Debian's cpp-httplib is not built for ThreadSanitizer: the first use of its function-local
 // statics on several handler threads shows up as a race inside the library. Only reports raised
