@@ -16,6 +16,18 @@ std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
     return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
 }
 
+void NavigationBar::touchesEnded(const std::vector<Touch>& touches) {
+    const auto top = topItem();
+    if (touches.empty() || !backItem() || !top || !top->leftBarButtonItems.empty() || !onBackTapped)
+        return;
+    const graphics::Point point = touches.front().location(this);
+    if (point.x < 0 || point.x >= backButtonWidth || point.y < 0 || point.y >= height)
+        return;
+    // Popping may release this bar's owner's screens; call a copy.
+    auto tapped = onBackTapped;
+    tapped();
+}
+
 void NavigationBar::setBackgroundImage(std::shared_ptr<const graphics::Image> image,
                                        BarMetrics metrics) {
     backgroundImages_[static_cast<int>(metrics)] = std::move(image);

@@ -4,6 +4,8 @@
 #include "ui/NavigationItem.h"
 #include "ui/View.h"
 
+#include <functional>
+
 namespace ui {
 
 enum class BarMetrics { defaultMetrics, compact };
@@ -38,10 +40,17 @@ public:
     void setSearchBar(const std::shared_ptr<View>& searchBar);
     [[nodiscard]] std::shared_ptr<View> searchBar() const { return searchBar_.lock(); }
 
+    // Told when a finger lifts on the back button (shown when the top item has no left items
+    // and an item lies below it). The navigation controller pops its top screen.
+    std::function<void()> onBackTapped;
+    // The width of the bar's leading part that the back button answers to.
+    static constexpr double backButtonWidth = 120;
+
     [[nodiscard]] std::string debugText() const override;
 
 protected:
     void layoutSubviews() override;
+    void touchesEnded(const std::vector<Touch>& touches) override;
 
 private:
     std::weak_ptr<View> searchBar_;

@@ -18,6 +18,8 @@ NavigationController::make(const std::shared_ptr<ViewController>& rootViewContro
 
 void NavigationController::loadView() {
     auto root = View::make(Screen::main().bounds());
+    // The bar lives inside this controller, so it may hold on to it plainly.
+    bar_->onBackTapped = [this] { popViewController(true); };
     root->addSubview(bar_);
     setView(root);
     if (auto top = topViewController())

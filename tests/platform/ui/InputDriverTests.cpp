@@ -5,6 +5,8 @@
 #include "ui/Button.h"
 #include "ui/FeedbackGenerator.h"
 #include "ui/InputDriver.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -118,6 +120,31 @@ TEST_F(DriverTest, TappingATabSelectsIt) {
     driver.tap(graphics::Point{bar.maxX() - 10, bar.midY()});
     EXPECT_EQ(tabs->selectedIndex(), 1);
     EXPECT_EQ(second->appearanceState(), ui::AppearanceState::appeared);
+}
+
+TEST_F(DriverTest, TappingTheBackButtonPopsTheTopScreen) {
+    auto root = uitest::Recorder::make("root", log);
+    auto pushed = uitest::Recorder::make("pushed", log);
+    root->setTitle("Search");
+    auto navigation = ui::NavigationController::make(root);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    dispatch::mainloop::drain();
+    navigation->push(pushed, false);
+    dispatch::mainloop::drain();
+
+    const auto bar = navigation->navigationBar();
+    const auto frame = bar->convert(bar->bounds(), nullptr);
+    // Past the back button's reach the bar does nothing.
+    driver.tap(graphics::Point{frame.minX() + ui::NavigationBar::backButtonWidth + 20,
+                               frame.minY() + ui::NavigationBar::height / 2});
+    dispatch::advance(ui::ViewController::transitionDuration);
+    EXPECT_EQ(navigation->topViewController(), pushed);
+
+    driver.tap(graphics::Point{frame.minX() + 20, frame.minY() + ui::NavigationBar::height / 2});
+    dispatch::advance(ui::ViewController::transitionDuration);
+    EXPECT_EQ(navigation->topViewController(), root);
+    EXPECT_EQ(root->appearanceState(), ui::AppearanceState::appeared);
 }
 
 TEST_F(DriverTest, DumpsTheViewTree) {
