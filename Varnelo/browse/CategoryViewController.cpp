@@ -27,10 +27,6 @@ std::shared_ptr<CategoryViewController> CategoryViewController::make() {
     return std::make_shared<CategoryViewController>(Key{});
 }
 
-CategoryViewController::~CategoryViewController() {
-    endActivationObservation();
-}
-
 void CategoryViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     auto grid = collectionView.lock();
@@ -61,7 +57,7 @@ void CategoryViewController::viewWillAppear(bool animated) {
 
 void CategoryViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
-    endActivationObservation();
+    activationObservation_.stop();
 }
 
 void CategoryViewController::loadMore() {
@@ -186,21 +182,10 @@ void CategoryViewController::playPlayers() {
 }
 
 void CategoryViewController::observeActivation() {
-    if (activationObservation_)
-        return;
-    activationObservation_ = foundation::NotificationCenter::defaultCenter().addObserver(
-        ui::Application::didBecomeActiveNotification, nullptr, nullptr,
-        [weak = ui::weakSelf(this)](const foundation::Notification&) {
-            if (auto self = weak.lock())
-                self->playPlayers();
-        });
-}
-
-void CategoryViewController::endActivationObservation() {
-    if (!activationObservation_)
-        return;
-    foundation::NotificationCenter::defaultCenter().removeObserver(*activationObservation_);
-    activationObservation_.reset();
+    activationObservation_.start([weak = ui::weakSelf(this)] {
+        if (auto self = weak.lock())
+            self->playPlayers();
+    });
 }
 
 } // namespace varnelo

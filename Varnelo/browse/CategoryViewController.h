@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Varnelo/browse/ActivationObservation.h"
 #include "Varnelo/browse/PinterestCollectionView.h"
 #include "Varnelo/service/ApiEndPoint.h"
 #include "Varnelo/service/GifContent.h"
@@ -43,7 +44,6 @@ public:
 
     static std::shared_ptr<CategoryViewController> make();
     explicit CategoryViewController(Key) {}
-    ~CategoryViewController() override;
 
     // Outlets.
     std::weak_ptr<PinterestCollectionView> collectionView;
@@ -81,9 +81,8 @@ private:
     void stopSpinner();
     void fadeGridIn();
     void observeActivation();
-    void endActivationObservation();
 
-    std::optional<foundation::NotificationCenter::Token> activationObservation_;
+    ActivationObservation activationObservation_;
 };
 
 } // namespace varnelo

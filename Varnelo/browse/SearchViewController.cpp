@@ -51,10 +51,6 @@ SearchViewController::SearchViewController(Key) {
     });
 }
 
-SearchViewController::~SearchViewController() {
-    endActivationObservation();
-}
-
 void SearchViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     definesPresentationContext = true;
@@ -101,7 +97,7 @@ void SearchViewController::viewDidAppear(bool animated) {
 void SearchViewController::viewDidDisappear(bool animated) {
     ui::ViewController::viewDidDisappear(animated);
     pausePlayers();
-    endActivationObservation();
+    activationObservation_.stop();
 }
 
 void SearchViewController::viewDidLayoutSubviews() {
@@ -223,21 +219,10 @@ void SearchViewController::pausePlayers() {
 }
 
 void SearchViewController::observeActivation() {
-    if (activationObservation_)
-        return;
-    activationObservation_ = foundation::NotificationCenter::defaultCenter().addObserver(
-        ui::Application::didBecomeActiveNotification, nullptr, nullptr,
-        [weak = ui::weakSelf(this)](const foundation::Notification&) {
-            if (auto self = weak.lock())
-                self->playPlayers();
-        });
-}
-
-void SearchViewController::endActivationObservation() {
-    if (!activationObservation_)
-        return;
-    foundation::NotificationCenter::defaultCenter().removeObserver(*activationObservation_);
-    activationObservation_.reset();
+    activationObservation_.start([weak = ui::weakSelf(this)] {
+        if (auto self = weak.lock())
+            self->playPlayers();
+    });
 }
 
 // The search field and its suggestions.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Varnelo/browse/ActivationObservation.h"
 #include "Varnelo/browse/PinterestCollectionView.h"
 #include "Varnelo/service/ApiEndPoint.h"
 #include "Varnelo/service/CategoriesResult.h"
@@ -67,7 +68,6 @@ public:
 
     static std::shared_ptr<SearchViewController> make();
     explicit SearchViewController(Key);
-    ~SearchViewController() override;
 
     // Outlets; the scene connects all of them.
     std::weak_ptr<ui::CollectionView> categoryCollectionView;
@@ -149,12 +149,11 @@ private:
     void loadMore();
     void pausePlayers();
     void observeActivation();
-    void endActivationObservation();
     void openCategory(const std::string& text);
     [[nodiscard]] bool hasEmbeddedSuggestions() const;
     void slideIn(ui::CollectionViewCell& cell, const ui::IndexPath& indexPath);
 
-    std::optional<foundation::NotificationCenter::Token> activationObservation_;
+    ActivationObservation activationObservation_;
 };
 
 } // namespace varnelo

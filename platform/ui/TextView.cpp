@@ -107,10 +107,7 @@ void TextView::insertText(const std::string& typed) {
 void TextView::deleteBackward() {
     if (text_.empty())
         return;
-    // Back to the start of the last UTF-8 character.
-    size_t start = text_.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80)
-        --start;
+    const size_t start = lastCharacterStart(text_);
     replace({start, text_.size() - start}, "");
 }
 
