@@ -118,4 +118,16 @@ bool GestureRecognizer::allowsSimultaneously(GestureRecognizer& other) {
     return otherAsker && otherAsker->shouldRecognizeSimultaneously(other, *this);
 }
 
+void GestureRecognizer::moveContinuous(bool pastThreshold) {
+    if (state() != GestureRecognizerState::possible)
+        setState(GestureRecognizerState::changed);
+    else if (pastThreshold)
+        setState(GestureRecognizerState::began);
+}
+
+void GestureRecognizer::endContinuous() {
+    setState(state() == GestureRecognizerState::possible ? GestureRecognizerState::failed
+                                                         : GestureRecognizerState::ended);
+}
+
 } // namespace ui

@@ -83,6 +83,22 @@ public:
 protected:
     GestureRecognizer() = default;
 
+    // The subclasses' make(): a recogniser reporting to the target's action when one is given.
+    template <class Recognizer, class Key>
+    static std::shared_ptr<Recognizer>
+    makeWithTarget(Key key, const std::shared_ptr<Responder>& target, std::string action) {
+        auto recognizer = std::make_shared<Recognizer>(key);
+        if (target)
+            recognizer->addTarget(target, std::move(action));
+        return recognizer;
+    }
+
+    // The steps of a continuous gesture (pan, pinch, rotation): each move after it began is a
+    // change, and it begins on the first move past its threshold; lifting the fingers ends a
+    // gesture that began and fails one that never did.
+    void moveContinuous(bool pastThreshold);
+    void endContinuous();
+
     // Subclasses move the state from their touch handlers and timers; the window's arbiter
     // decides what happens (see the class comment).
     void setState(GestureRecognizerState state);

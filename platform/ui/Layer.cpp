@@ -44,23 +44,19 @@ void Layer::setFrame(const Rect& frame) {
 }
 
 void Layer::setBounds(const Rect& bounds) {
-    changed("bounds", bounds_, bounds);
-    bounds_ = bounds;
+    assign("bounds", bounds_, bounds);
 }
 
 void Layer::setPosition(Point position) {
-    changed("position", position_, position);
-    position_ = position;
+    assign("position", position_, position);
 }
 
 void Layer::setTransform(const AffineTransform& transform) {
-    changed("transform", transform_, transform);
-    transform_ = transform;
+    assign("transform", transform_, transform);
 }
 
 void Layer::setOpacity(double opacity) {
-    changed("opacity", opacity_, opacity);
-    opacity_ = opacity;
+    assign("opacity", opacity_, opacity);
 }
 
 void Layer::setBackgroundColor(std::optional<graphics::Color> color) {
@@ -70,38 +66,31 @@ void Layer::setBackgroundColor(std::optional<graphics::Color> color) {
 }
 
 void Layer::setCornerRadius(double radius) {
-    changed("cornerRadius", cornerRadius_, radius);
-    cornerRadius_ = radius;
+    assign("cornerRadius", cornerRadius_, radius);
 }
 
 void Layer::setBorderWidth(double width) {
-    changed("borderWidth", borderWidth_, width);
-    borderWidth_ = width;
+    assign("borderWidth", borderWidth_, width);
 }
 
 void Layer::setBorderColor(graphics::Color color) {
-    changed("borderColor", borderColor_, color);
-    borderColor_ = color;
+    assign("borderColor", borderColor_, color);
 }
 
 void Layer::setShadowColor(graphics::Color color) {
-    changed("shadowColor", shadowColor_, color);
-    shadowColor_ = color;
+    assign("shadowColor", shadowColor_, color);
 }
 
 void Layer::setShadowOpacity(double opacity) {
-    changed("shadowOpacity", shadowOpacity_, opacity);
-    shadowOpacity_ = opacity;
+    assign("shadowOpacity", shadowOpacity_, opacity);
 }
 
 void Layer::setShadowOffset(graphics::Size offset) {
-    changed("shadowOffset", shadowOffset_, offset);
-    shadowOffset_ = offset;
+    assign("shadowOffset", shadowOffset_, offset);
 }
 
 void Layer::setShadowRadius(double radius) {
-    changed("shadowRadius", shadowRadius_, radius);
-    shadowRadius_ = radius;
+    assign("shadowRadius", shadowRadius_, radius);
 }
 
 void Layer::adopt(const std::shared_ptr<Layer>& layer) {

@@ -118,6 +118,11 @@ private:
     };
 
     void changed(const char* keyPath, const AnimationValue& from, const AnimationValue& to);
+    // Records the change of one animatable property, then takes the new value.
+    template <class Value> void assign(const char* keyPath, Value& member, const Value& value) {
+        changed(keyPath, member, value);
+        member = value;
+    }
     [[nodiscard]] std::optional<AnimationTiming> actionTiming() const;
     void detach(Layer& sublayer);
     void adopt(const std::shared_ptr<Layer>& layer);

@@ -23,10 +23,7 @@ Point difference(Point a, Point b) {
 
 std::shared_ptr<PanGestureRecognizer>
 PanGestureRecognizer::make(const std::shared_ptr<Responder>& target, std::string action) {
-    auto recognizer = std::make_shared<PanGestureRecognizer>(Key{});
-    if (target)
-        recognizer->addTarget(target, std::move(action));
-    return recognizer;
+    return makeWithTarget<PanGestureRecognizer>(Key{}, target, std::move(action));
 }
 
 Point PanGestureRecognizer::translation(const View* view) const {
@@ -64,19 +61,13 @@ void PanGestureRecognizer::touchesMoved(const std::vector<Touch>&) {
         lastTime_ = time;
     }
     current_ = now;
-    if (state() == GestureRecognizerState::possible) {
-        const Point total = difference(now, start_);
-        if (std::hypot(total.x, total.y) >= hysteresis)
-            setState(GestureRecognizerState::began);
-    } else {
-        setState(GestureRecognizerState::changed);
-    }
+    const Point total = difference(now, start_);
+    moveContinuous(std::hypot(total.x, total.y) >= hysteresis);
 }
 
 void PanGestureRecognizer::touchesEnded(const std::vector<Touch>&) {
     current_ = location(nullptr);
-    setState(state() == GestureRecognizerState::possible ? GestureRecognizerState::failed
-                                                         : GestureRecognizerState::ended);
+    endContinuous();
 }
 
 void PanGestureRecognizer::reset() {

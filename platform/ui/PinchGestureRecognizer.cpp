@@ -16,10 +16,7 @@ double spread(const std::vector<Touch>& touches) {
 
 std::shared_ptr<PinchGestureRecognizer>
 PinchGestureRecognizer::make(const std::shared_ptr<Responder>& target, std::string action) {
-    auto recognizer = std::make_shared<PinchGestureRecognizer>(Key{});
-    if (target)
-        recognizer->addTarget(target, std::move(action));
-    return recognizer;
+    return makeWithTarget<PinchGestureRecognizer>(Key{}, target, std::move(action));
 }
 
 void PinchGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
@@ -36,15 +33,11 @@ void PinchGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) {
     const double distance = spread(touches);
     scale_ *= distance / lastDistance_;
     lastDistance_ = distance;
-    if (state() != GestureRecognizerState::possible)
-        setState(GestureRecognizerState::changed);
-    else if (std::abs(distance - startDistance_) >= hysteresis)
-        setState(GestureRecognizerState::began);
+    moveContinuous(std::abs(distance - startDistance_) >= hysteresis);
 }
 
 void PinchGestureRecognizer::touchesEnded(const std::vector<Touch>&) {
-    setState(state() == GestureRecognizerState::possible ? GestureRecognizerState::failed
-                                                         : GestureRecognizerState::ended);
+    endContinuous();
 }
 
 void PinchGestureRecognizer::reset() {

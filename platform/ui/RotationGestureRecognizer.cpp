@@ -22,10 +22,7 @@ double turnBetween(double from, double to) {
 
 std::shared_ptr<RotationGestureRecognizer>
 RotationGestureRecognizer::make(const std::shared_ptr<Responder>& target, std::string action) {
-    auto recognizer = std::make_shared<RotationGestureRecognizer>(Key{});
-    if (target)
-        recognizer->addTarget(target, std::move(action));
-    return recognizer;
+    return makeWithTarget<RotationGestureRecognizer>(Key{}, target, std::move(action));
 }
 
 void RotationGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {
@@ -44,15 +41,11 @@ void RotationGestureRecognizer::touchesMoved(const std::vector<Touch>& touches) 
     lastAngle_ = angle;
     rotation_ += turn;
     turned_ += turn;
-    if (state() != GestureRecognizerState::possible)
-        setState(GestureRecognizerState::changed);
-    else if (std::abs(turned_) >= threshold)
-        setState(GestureRecognizerState::began);
+    moveContinuous(std::abs(turned_) >= threshold);
 }
 
 void RotationGestureRecognizer::touchesEnded(const std::vector<Touch>&) {
-    setState(state() == GestureRecognizerState::possible ? GestureRecognizerState::failed
-                                                         : GestureRecognizerState::ended);
+    endContinuous();
 }
 
 void RotationGestureRecognizer::reset() {

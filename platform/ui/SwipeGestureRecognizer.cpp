@@ -6,10 +6,7 @@ namespace ui {
 
 std::shared_ptr<SwipeGestureRecognizer>
 SwipeGestureRecognizer::make(const std::shared_ptr<Responder>& target, std::string action) {
-    auto recognizer = std::make_shared<SwipeGestureRecognizer>(Key{});
-    if (target)
-        recognizer->addTarget(target, std::move(action));
-    return recognizer;
+    return makeWithTarget<SwipeGestureRecognizer>(Key{}, target, std::move(action));
 }
 
 void SwipeGestureRecognizer::touchesBegan(const std::vector<Touch>& touches) {

@@ -9,10 +9,7 @@ namespace ui {
 
 std::shared_ptr<TapGestureRecognizer>
 TapGestureRecognizer::make(const std::shared_ptr<Responder>& target, std::string action) {
-    auto recognizer = std::make_shared<TapGestureRecognizer>(Key{});
-    if (target)
-        recognizer->addTarget(target, std::move(action));
-    return recognizer;
+    return makeWithTarget<TapGestureRecognizer>(Key{}, target, std::move(action));
 }
 
 bool TapGestureRecognizer::canBePreventedBy(const GestureRecognizer& other) const {

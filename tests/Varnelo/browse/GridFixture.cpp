@@ -1,31 +1,20 @@
 #include "GridFixture.h"
 
-#include "Varnelo/browse/BrowseNibs.h"
-#include "Varnelo/browse/GifDetailViewController.h"
+#include "BrowsingSetUp.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestLayout.h"
 #include "Varnelo/service/GifManager.h"
 #include "dispatch/MainLoop.h"
-#include "ui/Device.h"
 #include "ui/Screen.h"
-#include "ui/Storyboard.h"
 
 namespace browsetest {
 
 using varnelo::GifImageCollectionViewCell;
 
 void GridScreen::SetUp() {
-    const auto status = server.start(VARNELO_CATALOGUE_DIR);
-    ASSERT_TRUE(status.ok()) << status.error().description;
-    serviceUrl.emplace("VARNELO_SERVICE_URL", server.baseUrl());
-    ui::Device::current().reset();
-    varnelo::registerBrowseNibs();
-
-    ui::StoryboardDefinition main;
-    main.scenes["GifDetailViewController"] = [](ui::Storyboard&) {
-        return varnelo::GifDetailViewController::make();
-    };
-    ui::Storyboard::registerStoryboard("Main", std::move(main));
+    prepareBrowsing(server, serviceUrl);
+    if (HasFatalFailure())
+        return;
 
     screen = ui::ViewController::make([](ui::ViewController&) -> std::shared_ptr<ui::View> {
         auto root = ui::View::make(ui::Screen::main().bounds());

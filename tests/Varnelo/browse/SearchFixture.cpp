@@ -1,12 +1,10 @@
 #include "SearchFixture.h"
 
-#include "Varnelo/browse/BrowseNibs.h"
-#include "Varnelo/browse/GifDetailViewController.h"
+#include "BrowsingSetUp.h"
 #include "Varnelo/browse/SearchScenes.h"
 #include "Varnelo/service/GifManager.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
-#include "ui/Device.h"
 #include "ui/Storyboard.h"
 
 #include <algorithm>
@@ -23,18 +21,7 @@ std::vector<std::optional<std::string>> idsOf(const std::vector<Content>& items)
 }
 
 void SearchRoad::SetUp() {
-    const auto status = server.start(VARNELO_CATALOGUE_DIR);
-    ASSERT_TRUE(status.ok()) << status.error().description;
-    serviceUrl.emplace("VARNELO_SERVICE_URL", server.baseUrl());
-    ui::Device::current().reset();
-    varnelo::registerBrowseNibs();
-
-    ui::StoryboardDefinition main;
-    main.scenes["GifDetailViewController"] = [](ui::Storyboard&) {
-        return varnelo::GifDetailViewController::make();
-    };
-    varnelo::registerSearchScenes(main);
-    ui::Storyboard::registerStoryboard("Main", std::move(main));
+    prepareBrowsing(server, serviceUrl, varnelo::registerSearchScenes);
 }
 
 void SearchRoad::TearDown() {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "catalogue/Server.h"
+#include "support/TestSupport.h"
+#include "ui/Storyboard.h"
+
+#include <functional>
+#include <optional>
+
+namespace browsetest {
+
+// Starts the demo catalogue, points the service client at it, resets the device and registers
+// the browse nibs and a "Main" storyboard holding the detail scene and what `addScenes` adds.
+// Fails the test (fatally) when the catalogue cannot start.
+void prepareBrowsing(catalogue::Server& server, std::optional<testsupport::ScopedEnv>& serviceUrl,
+                     const std::function<void(ui::StoryboardDefinition&)>& addScenes = {});
+
+} // namespace browsetest
