@@ -23,7 +23,9 @@ class CacheManager {
 public:
     using Completion = std::function<void(Result<foundation::Url>)>;
 
-    static inline const std::string downloadFailure = "Error Downloading Item";
+    // A literal, not a std::string: downloads still running at exit read it after static
+    // objects are destroyed.
+    static constexpr const char* downloadFailure = "Error Downloading Item";
 
     static CacheManager& shared();
 
