@@ -15,6 +15,9 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavut
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo pangocairo fontconfig)
 
+if(VARNELO_FAST_ALLOCATOR)
+  find_package(mimalloc CONFIG REQUIRED)
+endif()
 if(VARNELO_TESTS)
   find_package(GTest CONFIG REQUIRED)
 endif()

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -93,15 +94,65 @@ template <CodedRecord Record> constexpr auto makeKeyIndex() {
 
 template <CodedRecord Record> inline constexpr auto keyIndex = makeKeyIndex<Record>();
 
-// Keys are a few characters long, so comparing them in line beats a call to memcmp, which
-// `==` on string views becomes.
-constexpr bool sameText(std::string_view left, std::string_view right) {
-    if (left.size() != right.size())
+// Each key again, in a zero-filled block of fixed size, so a comparison may load whole words of
+// it without reading past its end.
+struct PaddedKey {
+    static constexpr std::size_t capacity = 32;
+    std::array<char, capacity> bytes{};
+    std::size_t size = 0;
+};
+
+template <CodedRecord Record> constexpr auto makePaddedKeys() {
+    constexpr auto& texts = keyTexts<Record>;
+    std::array<PaddedKey, texts.size()> keys{};
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        for (std::size_t position = 0; position < texts[row].size(); ++position)
+            keys[row].bytes[position] = texts[row][position];
+        keys[row].size = texts[row].size();
+    }
+    return keys;
+}
+
+template <CodedRecord Record> constexpr bool keysFitPadding() {
+    return std::apply(
+        [](auto... field) { return ((field.text.size() <= PaddedKey::capacity) && ...); },
+        Record::codingFields());
+}
+
+template <CodedRecord Record> inline constexpr auto paddedKeys = makePaddedKeys<Record>();
+
+template <class Word> Word loadWord(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Compares two texts of one length in a few word loads, the last overlapping the one before,
+// so its branches follow the length rather than each byte. Key lookup is the decoder's inner
+// loop, and a byte loop there mispredicted on most keys.
+inline bool sameBytes(const char* left, const char* right, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t offset = 0; offset + 8 < size; offset += 8)
+            if (loadWord<std::uint64_t>(left + offset) != loadWord<std::uint64_t>(right + offset))
+                return false;
+        return loadWord<std::uint64_t>(left + size - 8) ==
+               loadWord<std::uint64_t>(right + size - 8);
+    }
+    if (size >= 4)
+        return loadWord<std::uint32_t>(left) == loadWord<std::uint32_t>(right) &&
+               loadWord<std::uint32_t>(left + size - 4) ==
+                   loadWord<std::uint32_t>(right + size - 4);
+    // One to three characters: the first, middle and last cover them all.
+    return size == 0 || (left[0] == right[0] && left[size / 2] == right[size / 2] &&
+                         left[size - 1] == right[size - 1]);
+}
+
+constexpr bool sameText(std::string_view text, const PaddedKey& key) {
+    if (text.size() != key.size)
         return false;
-    for (std::size_t position = 0; position < left.size(); ++position)
-        if (left[position] != right[position])
-            return false;
-    return true;
+    if (std::is_constant_evaluated())
+        return text == std::string_view(key.bytes.data(), key.size);
+    return sameBytes(text.data(), key.bytes.data(), key.size);
 }
 
 } // namespace detail
@@ -116,11 +167,12 @@ template <CodedRecord Record> constexpr std::string_view keyText(typename Record
 template <CodedRecord Record>
 constexpr std::optional<typename Record::CodingKeys> codingKey(std::string_view text) {
     static_assert(detail::keysFollowTableOrder<Record>());
+    static_assert(detail::keysFitPadding<Record>());
     constexpr auto& index = detail::keyIndex<Record>;
     for (std::size_t slot = detail::keyHash(text) & index.mask; index.rowPlusOne[slot] != 0;
          slot = (slot + 1) & index.mask) {
         const std::size_t row = index.rowPlusOne[slot] - 1u;
-        if (detail::sameText(detail::keyTexts<Record>[row], text))
+        if (detail::sameText(text, detail::paddedKeys<Record>[row]))
             return static_cast<typename Record::CodingKeys>(row);
     }
     return std::nullopt;

@@ -11,12 +11,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -158,14 +157,13 @@ bool decodePresentMember(dom::element value, std::optional<T>& out, Failure& fai
 }
 
 // Most fields are optional texts: build each in place from the parser's view of it.
-bool decodePresentMember(dom::element value, std::optional<std::string>& out, Failure& failure) {
-    if (value.is_null())
+inline bool decodePresentMember(dom::element value, std::optional<std::string>& out,
+                                Failure& failure) {
+    if (std::string_view text; !value.get_string().get(text)) {
+        out.emplace(text);
         return true;
-    std::string_view text;
-    if (value.get_string().get(text))
-        return wrongKind(failure, "a string", value);
-    out.emplace(text);
-    return true;
+    }
+    return value.is_null() || wrongKind(failure, "a string", value);
 }
 
 // A required field: null fails as a value of the wrong kind.
@@ -198,20 +196,40 @@ bool decodeRow(dom::element value, Record& out, Failure& failure) {
     return decodePresentMember(value, out.*std::get<Row>(codingFieldsOf<Record>).member, failure);
 }
 
-// Decodes the field of the given row. The rows unfold into a chain of tests that the compiler
-// can inline, which a table of function pointers would prevent.
+template <CodedRecord Record> using RowDecoder = bool (*)(dom::element, Record&, Failure&);
+template <CodedRecord Record> using TextMember = std::optional<std::string> Record::*;
+
+// A row's decoder, or for a row of optional text its member, which is decoded in line: most
+// fields are texts, and a call whose target changes from key to key is rarely predicted.
+template <CodedRecord Record> struct RowDecoding {
+    RowDecoder<Record> decoder;
+    TextMember<Record> text;
+};
+
+template <CodedRecord Record, std::size_t Row> constexpr RowDecoding<Record> rowDecodingOf() {
+    constexpr auto member = std::get<Row>(codingFieldsOf<Record>).member;
+    if constexpr (std::is_same_v<decltype(member), const TextMember<Record>>)
+        return {nullptr, member};
+    else
+        return {&decodeRow<Record, Row>, nullptr};
+}
+
 template <CodedRecord Record, std::size_t... Row>
-bool decodeRowOf(std::size_t row, dom::element value, Record& out, Failure& failure,
-                 std::index_sequence<Row...>) {
-    bool decoded = false;
-    static_cast<void>(
-        ((row == Row && (decoded = decodeRow<Record, Row>(value, out, failure), true)) || ...));
-    return decoded;
+constexpr std::array<RowDecoding<Record>, sizeof...(Row)>
+makeRowDecodings(std::index_sequence<Row...>) {
+    return {rowDecodingOf<Record, Row>()...};
 }
 
 template <CodedRecord Record>
+inline constexpr auto
+    rowDecodings = makeRowDecodings<Record>(std::make_index_sequence<fieldCount<Record>>{});
+
+template <CodedRecord Record>
 bool decodeRowOf(std::size_t row, dom::element value, Record& out, Failure& failure) {
-    return decodeRowOf(row, value, out, failure, std::make_index_sequence<fieldCount<Record>>{});
+    const RowDecoding<Record>& decoding = rowDecodings<Record>[row];
+    if (decoding.text)
+        return decodePresentMember(value, out.*decoding.text, failure);
+    return decoding.decoder(value, out, failure);
 }
 
 // Fields are decoded in the order the object sends them, in one pass. The failure reported
@@ -292,35 +310,14 @@ template <CodedRecord Record> void encodeValue(const Record& record, Json& out) 
         Record::codingFields());
 }
 
-// The parser reads past the end of the text, so the text is copied into a buffer with the
-// parser's padding. The buffer is kept from one decode to the next, which spares the parser
-// the allocation of a fresh padded copy for every body.
-class PaddedCopy {
-public:
-    simdjson::padded_string_view of(std::string_view text) {
-        const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
-        if (needed > capacity) {
-            bytes = std::make_unique<char[]>(needed);
-            capacity = needed;
-        }
-        std::memcpy(bytes.get(), text.data(), text.size());
-        std::memset(bytes.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
-        return simdjson::padded_string_view(bytes.get(), text.size(), capacity);
-    }
-
-private:
-    std::unique_ptr<char[]> bytes;
-    std::size_t capacity = 0;
-};
-
 } // namespace
 
 template <class Record> foundation::Expected<Record> decodeJson(std::string_view json) {
     // Elements live until this parser's next parse, and every decode finishes with them first.
+    // The parser copies the text into a padded buffer it keeps from one parse to the next.
     thread_local dom::parser parser;
-    thread_local PaddedCopy padded;
     dom::element root;
-    if (const auto error = parser.parse(padded.of(json)).get(root))
+    if (const auto error = parser.parse(json.data(), json.size()).get(root))
         return Failure{std::string("not valid JSON: ") + simdjson::error_message(error), {}}
             .error();
     Record record;

@@ -36,13 +36,21 @@ const std::string& page(int count) {
     return count == 30 ? thirty : eightyFive;
 }
 
+// Arguments: the page's items, and whether the timed part also frees the records. The bare
+// parse frees nothing, so the decode is compared without freeing; with it, the whole round trip.
 void decodePage(benchmark::State& state) {
     const std::string& bytes = page(static_cast<int>(state.range(0)));
+    const bool freeTimed = state.range(1) != 0;
     for (auto _ : state) {
         auto decoded = varnelo::decodeJson<varnelo::GifContent>(bytes);
         if (!decoded.hasValue())
             throw std::runtime_error(decoded.error().description);
         benchmark::DoNotOptimize(decoded);
+        if (!freeTimed) {
+            state.PauseTiming();
+            { const auto dropped = std::move(decoded); }
+            state.ResumeTiming();
+        }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
@@ -61,7 +69,10 @@ void parsePage(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(parsePage)->Name("BareParse")->Arg(30)->Arg(85);
-BENCHMARK(decodePage)->Name("DecodePage")->Arg(30)->Arg(85);
+BENCHMARK(parsePage)->Name("BareParse")->ArgName("items")->Arg(30)->Arg(85);
+BENCHMARK(decodePage)
+    ->Name("DecodePage")
+    ->ArgNames({"items", "freed"})
+    ->ArgsProduct({{30, 85}, {0, 1}});
 
 BENCHMARK_MAIN();

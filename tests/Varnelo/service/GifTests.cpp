@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 
 using varnelo::Content;
 using varnelo::DownsizedSmall;
@@ -24,7 +25,30 @@ GifContent pageWithGif(std::optional<Gif> images) {
     return GifContent{.data = std::vector{Content{.images = std::move(images)}}};
 }
 
+// A key is compared in a few overlapping word loads whose split depends on its length, so a
+// key altered at any one position, shortened or lengthened must never be taken for itself.
+template <class Record> void expectOnlyExactKeysMatch() {
+    constexpr auto rows = std::tuple_size_v<decltype(Record::codingFields())>;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const auto key = static_cast<typename Record::CodingKeys>(row);
+        const std::string text(varnelo::keyText<Record>(key));
+        for (std::size_t position = 0; position < text.size(); ++position) {
+            std::string altered = text;
+            altered[position] ^= 0x20; // no key has a capital letter or a control character
+            EXPECT_EQ(varnelo::codingKey<Record>(altered), std::nullopt) << altered;
+        }
+        EXPECT_NE(varnelo::codingKey<Record>(text.substr(0, text.size() - 1)), key) << text;
+        EXPECT_NE(varnelo::codingKey<Record>(text + "s"), key) << text;
+    }
+}
+
 } // namespace
+
+TEST(Gif, KeysMatchOnlyExactly) {
+    expectOnlyExactKeysMatch<Gif>();         // 7 to 24 characters
+    expectOnlyExactKeysMatch<FixedHeight>(); // 3 to 9
+    expectOnlyExactKeysMatch<Content>();     // 2 to 17
+}
 
 TEST(Gif, DecodesRenditionsByTheirKinds) {
     servicetest::expectDecoding<GifContent>({
