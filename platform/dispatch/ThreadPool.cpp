@@ -7,11 +7,13 @@ namespace dispatch::detail {
 void ThreadPool::post(Task task) {
     std::unique_lock lock(mutex_);
     tasks_.push_back(std::move(task));
-    if (idle_ == 0 && threads_ < maxThreads_) {
+    ready_.notify_one();
+    // An idle thread that was woken but has not run yet still counts as idle, so it is the
+    // waiting tasks that must outnumber the idle threads: comparing idle threads with zero let
+    // two tasks posted in a row share one thread, and a blocking first one starved the second.
+    if (tasks_.size() > static_cast<std::size_t>(idle_) && threads_ < maxThreads_) {
         ++threads_;
         std::thread([this] { work(); }).detach();
-    } else {
-        ready_.notify_one();
     }
 }
 

@@ -3,13 +3,14 @@
 #include "dispatch/Queue.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 
 namespace dispatch::detail {
 
-// A pool that starts another thread whenever work waits and no thread is idle, up to a cap,
-// so tasks that block on I/O never starve the rest. Pools live for the whole process.
+// A pool that starts another thread whenever more tasks wait than threads are idle, up to a
+// cap, so tasks that block on I/O never starve the rest. Pools live for the whole process.
 class ThreadPool {
 public:
     explicit ThreadPool(int maxThreads) : maxThreads_(maxThreads) {}

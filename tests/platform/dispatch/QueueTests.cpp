@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -53,21 +54,47 @@ TEST(ConcurrentQueue, RunsTasksInParallel) {
     EXPECT_TRUE(mainloop::runUntil([&] { return finished == 4; }, 15));
 }
 
-TEST(GlobalQueue, KeepsWorkingWhileTasksBlock) {
+// Shared, not on the stack: blocked tasks outlive the test body by a moment.
+struct BlockingProgress {
     std::atomic<bool> release{false};
-    std::atomic<int> blocked{0};
+    std::atomic<int> released{0};
     std::atomic<bool> laterRan{false};
-    auto& queue = Queue::global(QualityOfService::background);
-    for (int i = 0; i < 16; ++i) {
-        queue.async([&] {
-            ++blocked;
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
+
+    static void block(const std::shared_ptr<BlockingProgress>& progress) {
+        while (!progress->release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++progress->released;
     }
-    queue.async([&] { laterRan = true; });
-    EXPECT_TRUE(mainloop::runUntil([&] { return laterRan.load(); }, 10));
-    release = true;
+    // Lets the blocked tasks go and waits until they have.
+    bool releaseAll(int blocked) {
+        release = true;
+        return mainloop::runUntil([&] { return released == blocked; }, 10);
+    }
+};
+
+TEST(GlobalQueue, KeepsWorkingWhileTasksBlock) {
+    auto progress = std::make_shared<BlockingProgress>();
+    auto& queue = Queue::global(QualityOfService::background);
+    for (int i = 0; i < 16; ++i)
+        queue.async([progress] { BlockingProgress::block(progress); });
+    queue.async([progress] { progress->laterRan = true; });
+    EXPECT_TRUE(mainloop::runUntil([&] { return progress->laterRan.load(); }, 10));
+    EXPECT_TRUE(progress->releaseAll(16));
+}
+
+// The pool's one thread is idle; two tasks posted in a row must not both wait for it.
+TEST(GlobalQueue, GivesTasksPostedInARowThreadsOfTheirOwn) {
+    auto progress = std::make_shared<BlockingProgress>();
+    auto& queue = Queue::global(QualityOfService::utility);
+    std::atomic<bool> warmedUp{false};
+    queue.async([&warmedUp] { warmedUp = true; });
+    ASSERT_TRUE(mainloop::runUntil([&] { return warmedUp.load(); }, 10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // until it waits again
+
+    queue.async([progress] { BlockingProgress::block(progress); });
+    queue.async([progress] { progress->laterRan = true; });
+    EXPECT_TRUE(mainloop::runUntil([&] { return progress->laterRan.load(); }, 5));
+    EXPECT_TRUE(progress->releaseAll(1));
 }
 
 TEST(MainQueue, IdentifiesTheMainThread) {
