@@ -49,11 +49,16 @@ function(varnelo_program_allocator target)
   endif()
 endfunction()
 
-# varnelo_benchmark(NAME SOURCES ... LIBS ...)
+# varnelo_benchmark(NAME [MAIN_THREAD] SOURCES ... LIBS ...)
+# MAIN_THREAD: the program's main binds its thread as the main thread before the benchmarks run.
 function(varnelo_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "MAIN_THREAD" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  if(ARG_MAIN_THREAD)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/MainThreadMain.cpp)
+    target_link_libraries(${name} PRIVATE dispatch)
+  endif()
   varnelo_program_allocator(${name})
 endfunction()
 

@@ -45,38 +45,23 @@ Row LocalGif::toRow() const {
 }
 
 Content LocalGif::toContent() const {
-    FixedHeight fixedWidth;
-    fixedWidth.width = width;
-    fixedWidth.height = collectionHeight;
-    fixedWidth.mp4 = mp4FixedWidth;
-
-    FixedHeight original;
-    original.url = url;
-    original.width = width;
-    original.height = collectionHeight;
-    original.mp4 = mp4;
-    original.mp4Size = mp4Size;
-
-    FixedHeight fixedHeight;
-    fixedHeight.width = width;
-    fixedHeight.height = height;
-    fixedHeight.mp4 = mp4FixedWidth;
-
-    Gif images;
-    images.fixedWidth = fixedWidth;
-    images.original = original;
-    images.fixedHeight = fixedHeight;
-
-    Content content;
-    content.type = type;
-    content.id = id;
-    content.url = url;
-    content.rating = rating;
-    content.importDatetime = importDatetime;
-    content.title = title;
-    content.score = 0.0;
-    content.images = images;
-    return content;
+    Gif images{
+        .fixedWidth = FixedHeight{.width = width, .height = collectionHeight, .mp4 = mp4FixedWidth},
+        .original = FixedHeight{.url = url,
+                                .width = width,
+                                .height = collectionHeight,
+                                .mp4 = mp4,
+                                .mp4Size = mp4Size},
+        .fixedHeight = FixedHeight{.width = width, .height = height, .mp4 = mp4FixedWidth},
+    };
+    return Content{.type = type,
+                   .id = id,
+                   .url = url,
+                   .rating = rating,
+                   .importDatetime = importDatetime,
+                   .images = std::move(images),
+                   .title = title,
+                   .score = 0.0};
 }
 
 } // namespace varnelo

@@ -2,7 +2,6 @@
 // staggered columns that (like the app's grid layout) is prepared again on every bounds change,
 // and with the same layout kept across scroll steps for comparison.
 
-#include "dispatch/MainLoop.h"
 #include "ui/CollectionView.h"
 #include "ui/Screen.h"
 
@@ -108,11 +107,3 @@ void ScrollOneScreenPerStep(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(ScrollOneScreenPerStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    dispatch::mainloop::bindToCurrentThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -156,11 +156,3 @@ BENCHMARK(FfmpegFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 BENCHMARK(ReplaceCurrentItemToReadyForDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OneFrameAtLayerSize)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(GridOfThirtyPlayersMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-int main(int argc, char** argv) {
-    dispatch::mainloop::bindToCurrentThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,4 @@
 // Frames a second for a phone screen of image cells, drawn as the desktop window draws it.
-#include "dispatch/MainLoop.h"
 #include "render/Renderer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -98,11 +97,3 @@ BENCHMARK(BM_StillCells)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_PlayingCells)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    dispatch::mainloop::bindToCurrentThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

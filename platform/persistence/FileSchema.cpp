@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 
 namespace persistence::fileschema {
@@ -40,6 +41,21 @@ foundation::Expected<std::vector<FileColumn>> fileColumns(sqlite3* database,
     }
 }
 
+// The first column of the first row of a query without parameters; none when it yields no row.
+foundation::Expected<std::optional<Value>> firstValue(sqlite3* database, const char* query,
+                                                      ColumnType type) {
+    auto statement = Statement::prepare(database, query);
+    if (!statement)
+        return statement.error();
+    Statement::Use use(*statement);
+    auto row = statement->step();
+    if (!row)
+        return row.error();
+    if (!*row)
+        return std::optional<Value>();
+    return std::optional<Value>(statement->column(0, type));
+}
+
 bool matches(const FileColumn& found, const Column& wanted, const Schema& schema) {
     const std::string wantedType(sql::typeName(wanted.type));
     return sqlite3_stricmp(found.type.c_str(), wantedType.c_str()) == 0 &&
@@ -49,14 +65,10 @@ bool matches(const FileColumn& found, const Column& wanted, const Schema& schema
 } // namespace
 
 foundation::Expected<std::int64_t> userVersion(sqlite3* database) {
-    auto statement = Statement::prepare(database, "PRAGMA user_version");
-    if (!statement)
-        return statement.error();
-    Statement::Use use(*statement);
-    auto row = statement->step();
-    if (!row)
-        return row.error();
-    return *row ? std::get<std::int64_t>(statement->column(0, ColumnType::integer)) : 0;
+    const auto version = firstValue(database, "PRAGMA user_version", ColumnType::integer);
+    if (!version)
+        return version.error();
+    return *version ? std::get<std::int64_t>(**version) : 0;
 }
 
 // A pragma takes no parameters; the number is the program's own configured version.
@@ -65,30 +77,21 @@ foundation::Status setUserVersion(sqlite3* database, std::uint32_t version) {
 }
 
 foundation::Status checkIntegrity(sqlite3* database) {
-    auto statement = Statement::prepare(database, "PRAGMA quick_check(1)");
-    if (!statement)
-        return statement.error();
-    Statement::Use use(*statement);
-    auto row = statement->step();
-    if (!row)
-        return row.error();
-    const std::string verdict =
-        *row ? std::get<std::string>(statement->column(0, ColumnType::text)) : "no verdict";
+    const auto found = firstValue(database, "PRAGMA quick_check(1)", ColumnType::text);
+    if (!found)
+        return found.error();
+    const std::string verdict = *found ? std::get<std::string>(**found) : "no verdict";
     if (verdict != "ok")
         return persistenceError(ErrorCode::damagedFile, "the database file is damaged: " + verdict);
     return {};
 }
 
 foundation::Expected<bool> isEmpty(sqlite3* database) {
-    auto statement =
-        Statement::prepare(database, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'");
-    if (!statement)
-        return statement.error();
-    Statement::Use use(*statement);
-    auto row = statement->step();
-    if (!row)
-        return row.error();
-    return !*row || std::get<std::int64_t>(statement->column(0, ColumnType::integer)) == 0;
+    const auto tables = firstValue(
+        database, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'", ColumnType::integer);
+    if (!tables)
+        return tables.error();
+    return !*tables || std::get<std::int64_t>(**tables) == 0;
 }
 
 foundation::Expected<TableShape> tableShape(sqlite3* database, const Schema& schema) {

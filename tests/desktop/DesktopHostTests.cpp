@@ -1,3 +1,4 @@
+#include "PngPixels.h"
 #include "desktop/DesktopHost.h"
 #include "support/TestSupport.h"
 #include "ui/Application.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+using desktoptest::PngPixels;
 using graphics::Color;
 using graphics::Rect;
 
@@ -33,21 +35,6 @@ public:
     void willTerminate(ui::Application&) override { terminated = true; }
 
     bool terminated = false;
-};
-
-struct PngPixels {
-    cairo_surface_t* surface;
-    explicit PngPixels(const std::filesystem::path& path)
-        : surface(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~PngPixels() { cairo_surface_destroy(surface); }
-    [[nodiscard]] bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
-    [[nodiscard]] int width() const { return cairo_image_surface_get_width(surface); }
-    [[nodiscard]] int height() const { return cairo_image_surface_get_height(surface); }
-    [[nodiscard]] uint32_t at(int x, int y) const {
-        const auto* row = cairo_image_surface_get_data(surface) +
-                          static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0xffffff;
-    }
 };
 
 TEST(DesktopHost, TakesAScreenshotThroughTheHeadlessWindow) {

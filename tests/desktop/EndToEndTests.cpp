@@ -1,6 +1,7 @@
 // The app as its user meets it, in a headless window on the demo catalogue: the splash hands
 // over to the tabs, the search tab's trending grid plays its videos, scrolls, and a tapped cell
 // opens the detail screen. The checks look at the rendered frames as well as at the view tree.
+#include "PngPixels.h"
 #include "Varnelo/browse/BrowseNibs.h"
 #include "Varnelo/browse/GifDetailViewController.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
@@ -34,6 +35,7 @@
 
 namespace {
 
+using desktoptest::PngPixels;
 using graphics::Point;
 using graphics::Rect;
 using varnelo::GifImageCollectionViewCell;
@@ -99,23 +101,6 @@ std::vector<unsigned> signatureOf(const render::Canvas& canvas, const Rect& poin
     }
     return signature;
 }
-
-struct PngPixels {
-    cairo_surface_t* surface;
-    explicit PngPixels(const std::filesystem::path& path)
-        : surface(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~PngPixels() { cairo_surface_destroy(surface); }
-    PngPixels(const PngPixels&) = delete;
-    PngPixels& operator=(const PngPixels&) = delete;
-    [[nodiscard]] bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
-    [[nodiscard]] int width() const { return cairo_image_surface_get_width(surface); }
-    [[nodiscard]] int height() const { return cairo_image_surface_get_height(surface); }
-    [[nodiscard]] uint32_t at(int x, int y) const {
-        const auto* row = cairo_image_surface_get_data(surface) +
-                          static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const uint32_t*>(row)[x] & 0xffffff;
-    }
-};
 
 // A grid cell on screen and the part of it that nothing covers, in window coordinates.
 struct ShownCell {

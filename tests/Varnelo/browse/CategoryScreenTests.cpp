@@ -1,3 +1,4 @@
+#include "BrowsingSetUp.h"
 #include "SearchFixture.h"
 #include "Varnelo/browse/GifDetailViewController.h"
 #include "Varnelo/store/LocalDataManager.h"
@@ -11,7 +12,9 @@
 namespace {
 
 using browsetest::idsOf;
+using browsetest::searchPage;
 using browsetest::SearchRoad;
+using browsetest::trendingPage;
 using varnelo::CategoryViewController;
 using varnelo::Content;
 using varnelo::GifContent;

@@ -3,7 +3,6 @@
 #include "BrowsingSetUp.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestLayout.h"
-#include "Varnelo/service/GifManager.h"
 #include "dispatch/MainLoop.h"
 #include "ui/Screen.h"
 
@@ -40,21 +39,6 @@ void GridScreen::TearDown() {
     // server gone, each of them fails at once.
     server.stop();
     dispatch::mainloop::runUntil([] { return false; }, stragglerGrace);
-}
-
-std::vector<varnelo::Content> GridScreen::page(int offset) {
-    std::optional<std::vector<varnelo::Content>> items;
-    bool answered = false;
-    varnelo::GifManager::shared().fetch(
-        std::nullopt, varnelo::ApiEndPoint::tranding, offset,
-        [&](std::optional<varnelo::GifContent> content, std::optional<foundation::Error>) {
-            answered = true;
-            if (content)
-                items = content->data;
-        });
-    EXPECT_TRUE(dispatch::mainloop::runUntil([&] { return answered; }));
-    EXPECT_TRUE(items) << "the catalogue answered no page";
-    return items.value_or(std::vector<varnelo::Content>{});
 }
 
 void GridScreen::dragUp(double distance) {

@@ -24,8 +24,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A trending page of the catalogue, fetched through the service client.
-    std::vector<varnelo::Content> page(int offset);
     // Drags the grid up by `distance` points, as a finger would.
     void dragUp(double distance);
     // Drags up in steps until the row has been displayed; false when it never was.

@@ -1,3 +1,4 @@
+#include "BrowsingSetUp.h"
 #include "GridFixture.h"
 #include "Varnelo/browse/GifDetailViewController.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using browsetest::GridScreen;
+using browsetest::trendingPage;
 using varnelo::Content;
 using varnelo::GifImageCollectionViewCell;
 using varnelo::PinterestCollectionView;
@@ -34,7 +36,7 @@ TEST_F(GridScreen, StaysHiddenUntilAFirstPageFadesItIn) {
     EXPECT_EQ(grid->alpha(), 0);
     EXPECT_FALSE(grid->layer()->animation("opacity"));
 
-    const auto items = page(0);
+    const auto items = trendingPage(0);
     grid->setData(items, false);
     EXPECT_EQ(idsOf(grid->data), idsOf(items));
     EXPECT_EQ(grid->alpha(), 1);
@@ -57,13 +59,13 @@ TEST_F(GridScreen, StaysHiddenUntilAFirstPageFadesItIn) {
 }
 
 TEST_F(GridScreen, ScrollingIsOffUntilTheInsertionHasFinished) {
-    grid->setData(page(0), false);
+    grid->setData(trendingPage(0), false);
     EXPECT_FALSE(grid->isScrollEnabled());
     dispatch::mainloop::drain();
     EXPECT_TRUE(grid->isScrollEnabled());
 
     const auto before = grid->visibleCells();
-    const auto next = page(30);
+    const auto next = trendingPage(30);
     grid->setData(next, true);
     EXPECT_FALSE(grid->isScrollEnabled());
     ASSERT_EQ(grid->data.size(), 60u);
@@ -76,12 +78,12 @@ TEST_F(GridScreen, ScrollingIsOffUntilTheInsertionHasFinished) {
 }
 
 TEST_F(GridScreen, ReplacingScrollsToTheTopAndShowsOnlyTheNewItems) {
-    grid->setData(page(0), false);
+    grid->setData(trendingPage(0), false);
     dispatch::mainloop::drain();
     dragUp(600);
     ASSERT_GT(grid->contentOffset().y, 0);
 
-    const auto next = page(30);
+    const auto next = trendingPage(30);
     grid->setData(next, false);
     dispatch::mainloop::drain();
     // Back at the first item's top, inside its padding.
@@ -98,8 +100,8 @@ TEST_F(GridScreen, ReplacingScrollsToTheTopAndShowsOnlyTheNewItems) {
 TEST_F(GridScreen, AGridNotYetLaidOutTakesPagesToo) {
     auto offScreen = PinterestCollectionView::make(graphics::Rect::make(0, 0, 390, 844),
                                                    varnelo::PinterestLayout::make());
-    const auto first = page(0);
-    const auto second = page(30);
+    const auto first = trendingPage(0);
+    const auto second = trendingPage(30);
     offScreen->setData(first, false);
     offScreen->setData(second, true);
     offScreen->setData(first, false);
@@ -110,7 +112,7 @@ TEST_F(GridScreen, AGridNotYetLaidOutTakesPagesToo) {
 }
 
 TEST_F(GridScreen, ReplacingWithNothingEmptiesTheGridAndReleasesTheLatch) {
-    grid->setData(page(0), false);
+    grid->setData(trendingPage(0), false);
     dispatch::mainloop::drain();
     grid->isFetchingData = true;
     grid->setAlpha(0.3);
@@ -127,7 +129,7 @@ TEST_F(GridScreen, ReplacingWithNothingEmptiesTheGridAndReleasesTheLatch) {
 TEST_F(GridScreen, AsksForMoreOnceAtTheRowFifteenBeforeTheEnd) {
     int asked = 0;
     grid->loadMoreDataHandler = [&] { ++asked; };
-    grid->setData(page(0), false);
+    grid->setData(trendingPage(0), false);
     dispatch::mainloop::drain();
     EXPECT_EQ(asked, 0);
 
@@ -139,7 +141,7 @@ TEST_F(GridScreen, AsksForMoreOnceAtTheRowFifteenBeforeTheEnd) {
     ASSERT_TRUE(scrollUntilShown(15));
     EXPECT_EQ(asked, 1);
 
-    grid->setData(page(30), true);
+    grid->setData(trendingPage(30), true);
     EXPECT_TRUE(grid->isFetchingData);
     dispatch::mainloop::drain();
     EXPECT_FALSE(grid->isFetchingData);
@@ -153,7 +155,7 @@ TEST_F(GridScreen, ShortListsAskAsTheCountSays) {
         int asked;
     };
     const Case cases[] = {{14, 0}, {15, 1}, {20, 1}};
-    const auto items = page(0);
+    const auto items = trendingPage(0);
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.items);
         int asked = 0;
@@ -169,13 +171,13 @@ TEST_F(GridScreen, ShortListsAskAsTheCountSays) {
 }
 
 TEST_F(GridScreen, TheLatchIsSetEvenWithoutAHandler) {
-    grid->setData(firstItems(page(0), 15), false);
+    grid->setData(firstItems(trendingPage(0), 15), false);
     grid->layoutIfNeeded();
     EXPECT_TRUE(grid->isFetchingData);
 }
 
 TEST_F(GridScreen, CellsPlayTheirCachedFile) {
-    const auto items = page(0);
+    const auto items = trendingPage(0);
     grid->setData(items, false);
     ASSERT_TRUE(waitForVisibleCellsToPlay());
     const auto caches = varnelo::CacheManager::shared().mainDirectoryUrl().path();
@@ -196,7 +198,7 @@ TEST_F(GridScreen, CellsPlayTheirCachedFile) {
 }
 
 TEST_F(GridScreen, CellsStreamTheRemoteFileWhenTheDownloadFails) {
-    const auto items = firstItems(page(0), 4);
+    const auto items = firstItems(trendingPage(0), 4);
     // Every media request fails, the players' streams too: only what they play is checked.
     server.failNext(1000, catalogue::Fault::httpStatus(500, catalogue::Fault::Target::media));
     grid->setData(items, false);
@@ -208,7 +210,7 @@ TEST_F(GridScreen, CellsStreamTheRemoteFileWhenTheDownloadFails) {
 }
 
 TEST_F(GridScreen, ItemsWithoutAPreviewStartNoVideo) {
-    auto items = firstItems(page(0), 3);
+    auto items = firstItems(trendingPage(0), 3);
     items[0].images.reset();
     items[1].images->fixedWidth->mp4.reset();
     items[2].images->fixedWidth->mp4 = "file:///etc/passwd";
@@ -221,7 +223,7 @@ TEST_F(GridScreen, ItemsWithoutAPreviewStartNoVideo) {
 }
 
 TEST_F(GridScreen, AReusedCellNeverShowsTheItemItLetGoOf) {
-    const auto items = page(0);
+    const auto items = trendingPage(0);
     // The first item's download comes late; by then its cell shows another item.
     server.failNext(1, catalogue::Fault::delay(1.0, catalogue::Fault::Target::media));
     grid->setData(firstItems(items, 1), false);
@@ -240,7 +242,7 @@ TEST_F(GridScreen, AReusedCellNeverShowsTheItemItLetGoOf) {
 }
 
 TEST_F(GridScreen, TappingACellPresentsTheDetailOverItWithACopyOfTheItem) {
-    const auto items = page(0);
+    const auto items = trendingPage(0);
     grid->setData(items, false);
     dispatch::mainloop::drain();
     int updates = 0;
@@ -274,7 +276,7 @@ TEST_F(GridScreen, TappingACellPresentsTheDetailOverItWithACopyOfTheItem) {
 TEST_F(GridScreen, OffersTheScrollOffsetOnEveryStep) {
     std::vector<graphics::Point> offsets;
     grid->scrollInsetsHandler = [&](graphics::Point offset) { offsets.push_back(offset); };
-    grid->setData(page(0), false);
+    grid->setData(trendingPage(0), false);
     dispatch::mainloop::drain();
     offsets.clear();
     dragUp(400);

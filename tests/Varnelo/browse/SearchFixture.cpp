@@ -2,7 +2,6 @@
 
 #include "BrowsingSetUp.h"
 #include "Varnelo/browse/SearchScenes.h"
-#include "Varnelo/service/GifManager.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "ui/Storyboard.h"
@@ -79,34 +78,6 @@ std::shared_ptr<ui::ViewController> SearchRoad::topScreen() {
 
 bool SearchRoad::waitFor(const std::function<bool()>& predicate) {
     return dispatch::mainloop::runUntil(predicate, 10.0);
-}
-
-std::vector<Content> SearchRoad::trendingPage(int offset) {
-    std::optional<std::vector<Content>> items;
-    bool answered = false;
-    varnelo::GifManager::shared().fetch(
-        std::nullopt, varnelo::ApiEndPoint::tranding, offset,
-        [&](std::optional<varnelo::GifContent> content, std::optional<foundation::Error>) {
-            answered = true;
-            if (content)
-                items = content->data;
-        });
-    EXPECT_TRUE(waitFor([&] { return answered; }));
-    return items.value_or(std::vector<Content>{});
-}
-
-std::vector<Content> SearchRoad::searchPage(const std::string& query) {
-    std::optional<std::vector<Content>> items;
-    bool answered = false;
-    varnelo::GifManager::shared().fetch(
-        query, varnelo::ApiEndPoint::search, 0,
-        [&](std::optional<varnelo::GifContent> content, std::optional<foundation::Error>) {
-            answered = true;
-            if (content)
-                items = content->data;
-        });
-    EXPECT_TRUE(waitFor([&] { return answered; }));
-    return items.value_or(std::vector<Content>{});
 }
 
 bool SearchRoad::scrollUntilMoreThan(varnelo::PinterestCollectionView& grid, size_t count) {

@@ -40,10 +40,6 @@ protected:
     // The navigation stack's top screen, once the push or pop under way has finished.
     std::shared_ptr<ui::ViewController> topScreen();
 
-    // Pages of the catalogue fetched directly through the service client.
-    std::vector<varnelo::Content> trendingPage(int offset);
-    std::vector<varnelo::Content> searchPage(const std::string& query);
-
     // Drags the grid up until it asked for a further page and that page arrived; false when
     // it never grew past `count` items.
     bool scrollUntilMoreThan(varnelo::PinterestCollectionView& grid, size_t count);

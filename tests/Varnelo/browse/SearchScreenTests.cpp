@@ -1,3 +1,4 @@
+#include "BrowsingSetUp.h"
 #include "SearchFixture.h"
 #include "Varnelo/browse/CategoryCollectionViewCell.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
@@ -14,6 +15,7 @@ namespace {
 
 using browsetest::idsOf;
 using browsetest::SearchRoad;
+using browsetest::trendingPage;
 using varnelo::CategoryCollectionViewCell;
 using varnelo::CategoryViewController;
 using varnelo::Content;

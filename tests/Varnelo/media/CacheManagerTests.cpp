@@ -69,16 +69,7 @@ protected:
         server.Get("/to-file/giphy.mp4", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("file:///etc/hostname");
         });
-        // Announces 100 bytes, sends 10, then drops the connection.
-        server.Get("/short/giphy.mp4", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content_provider(100, "video/mp4",
-                                          [](size_t offset, size_t, httplib::DataSink& sink) {
-                                              if (offset > 0)
-                                                  return false;
-                                              sink.write("0123456789", 10);
-                                              return true;
-                                          });
-        });
+        local.serveTruncatedBody("/short/giphy.mp4", "video/mp4");
         local.start();
     }
 

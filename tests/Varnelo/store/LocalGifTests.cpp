@@ -4,40 +4,28 @@
 
 using varnelo::Content;
 using varnelo::FixedHeight;
+using varnelo::Gif;
 using varnelo::LocalGif;
 
 namespace {
 
 LocalGif storedFavourite() {
-    LocalGif favourite;
-    favourite.id = "abc123";
-    favourite.type = "gif";
-    favourite.url = "https://media.example/abc123/giphy.gif";
-    favourite.userID = "user";
-    favourite.source = "source";
-    favourite.rating = "pg";
-    favourite.title = "Spinning cat";
-    favourite.score = 3.5;
-    favourite.width = "200";
-    favourite.mp4 = "https://media.example/abc123/giphy.mp4";
-    favourite.mp4FixedWidth = "https://media.example/abc123/200.mp4";
-    favourite.mp4Size = "12345";
-    favourite.height = "200";
-    favourite.collectionHeight = "480";
-    favourite.importDatetime = "2026-12-13T19:00:00.123Z";
-    favourite.synched = true;
-    return favourite;
-}
-
-FixedHeight rendition(std::optional<std::string> url, std::string width, std::string height,
-                      std::string mp4, std::optional<std::string> mp4Size) {
-    FixedHeight result;
-    result.url = std::move(url);
-    result.width = std::move(width);
-    result.height = std::move(height);
-    result.mp4 = std::move(mp4);
-    result.mp4Size = std::move(mp4Size);
-    return result;
+    return LocalGif{.id = "abc123",
+                    .type = "gif",
+                    .url = "https://media.example/abc123/giphy.gif",
+                    .userID = "user",
+                    .source = "source",
+                    .rating = "pg",
+                    .title = "Spinning cat",
+                    .score = 3.5,
+                    .width = "200",
+                    .mp4 = "https://media.example/abc123/giphy.mp4",
+                    .mp4FixedWidth = "https://media.example/abc123/200.mp4",
+                    .mp4Size = "12345",
+                    .height = "200",
+                    .collectionHeight = "480",
+                    .importDatetime = "2026-12-13T19:00:00.123Z",
+                    .synched = true};
 }
 
 TEST(LocalGif, StartsWithEveryPropertyAtItsInitialValue) {
@@ -66,21 +54,22 @@ TEST(LocalGif, StoresSixteenPropertiesKeyedById) {
 }
 
 TEST(LocalGif, BecomesTheContentTheGridShows) {
-    Content expected;
-    expected.type = "gif";
-    expected.id = "abc123";
-    expected.url = "https://media.example/abc123/giphy.gif";
-    expected.rating = "pg";
-    expected.importDatetime = "2026-12-13T19:00:00.123Z";
-    expected.title = "Spinning cat";
-    expected.score = 0.0;
-    expected.images.emplace();
-    expected.images->fixedWidth =
-        rendition(std::nullopt, "200", "480", "https://media.example/abc123/200.mp4", std::nullopt);
-    expected.images->original = rendition("https://media.example/abc123/giphy.gif", "200", "480",
-                                          "https://media.example/abc123/giphy.mp4", "12345");
-    expected.images->fixedHeight =
-        rendition(std::nullopt, "200", "200", "https://media.example/abc123/200.mp4", std::nullopt);
+    const std::string smallMp4 = "https://media.example/abc123/200.mp4";
+    const Content expected{
+        .type = "gif",
+        .id = "abc123",
+        .url = "https://media.example/abc123/giphy.gif",
+        .rating = "pg",
+        .importDatetime = "2026-12-13T19:00:00.123Z",
+        .images = Gif{.fixedWidth = FixedHeight{.width = "200", .height = "480", .mp4 = smallMp4},
+                      .original = FixedHeight{.url = "https://media.example/abc123/giphy.gif",
+                                              .width = "200",
+                                              .height = "480",
+                                              .mp4 = "https://media.example/abc123/giphy.mp4",
+                                              .mp4Size = "12345"},
+                      .fixedHeight = FixedHeight{.width = "200", .height = "200", .mp4 = smallMp4}},
+        .title = "Spinning cat",
+        .score = 0.0};
 
     const Content content = storedFavourite().toContent();
     EXPECT_EQ(content, expected);

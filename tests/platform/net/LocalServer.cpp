@@ -48,3 +48,14 @@ void LocalServer::stallUntilStopping() {
     stoppingChanged_.wait_for(lock, std::chrono::seconds(30), [this] { return stopping_; });
 }
 
+void LocalServer::serveTruncatedBody(const std::string& path, const std::string& contentType) {
+    server_.Get(path, [contentType](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(100, contentType,
+                                      [](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset > 0)
+                                              return false;
+                                          sink.write("0123456789", 10);
+                                          return true;
+                                      });
+    });
+}

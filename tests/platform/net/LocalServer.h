@@ -22,6 +22,9 @@ public:
     // For a handler that stalls: returns once the server is shutting down (at most 30 s later).
     void stallUntilStopping();
 
+    // Answers GET `path` announcing 100 bytes, sends 10, then drops the connection.
+    void serveTruncatedBody(const std::string& path, const std::string& contentType);
+
 private:
     httplib::Server server_;
     int port_ = 0;

@@ -32,16 +32,7 @@ void NetServerTest::SetUp() {
         local.stallUntilStopping();
         response.set_content(greeting, "text/plain");
     });
-    // Announces 100 bytes, sends 10, then drops the connection.
-    server.Get("/short", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(100, "application/octet-stream",
-                                      [](size_t offset, size_t, httplib::DataSink& sink) {
-                                          if (offset > 0)
-                                              return false;
-                                          sink.write("0123456789", 10);
-                                          return true;
-                                      });
-    });
+    local.serveTruncatedBody("/short", "application/octet-stream");
     local.start();
 }
 

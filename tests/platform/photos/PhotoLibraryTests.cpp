@@ -47,17 +47,19 @@ std::string ffprobeVideo(const std::filesystem::path& file) {
                                       file.string() + "'");
 }
 
+// A media file of one format, its pixel size and the name the library stores it under.
+struct MediaCase {
+    const char* name;
+    std::filesystem::path file;
+    int width;
+    int height;
+    const char* storedName;
+};
+
 } // namespace
 
 TEST(PhotoLibrary, AddsAPhotoFromImageDataOfEachFormat) {
-    struct Case {
-        const char* name;
-        std::filesystem::path file;
-        int width;
-        int height;
-        const char* storedName;
-    };
-    const Case cases[] = {
+    const MediaCase cases[] = {
         {"png", testsupport::pngPhoto(), 640, 480, "Photo.png"},
         {"gif", testsupport::gifAnimation(), 80, 60, "Photo.gif"},
         {"jpeg", testsupport::makeMedia("shot.jpg", "-f lavfi -i testsrc=size=120x90 -frames:v 1"),
@@ -90,14 +92,7 @@ TEST(PhotoLibrary, AddsAPhotoFromImageDataOfEachFormat) {
 }
 
 TEST(PhotoLibrary, AddsAVideoFromAMovieFile) {
-    struct Case {
-        const char* name;
-        std::filesystem::path file;
-        int width;
-        int height;
-        const char* storedName;
-    };
-    const Case cases[] = {
+    const MediaCase cases[] = {
         {"mp4", testsupport::mp4Movie(), 64, 48, "Video.mp4"},
         {"mov", testsupport::movMovie(), 96, 64, "Video.mov"},
     };
