@@ -1,5 +1,6 @@
 #include "dispatch/Clock.h"
 
+#include "dispatch/Activity.h"
 #include "dispatch/MainLoop.h"
 #include "dispatch/ThreadPool.h"
 
@@ -46,8 +47,9 @@ struct Scheduled {
 };
 
 // Delayed tasks in due order (ties in the order they were scheduled). On steady time a thread
-// hands each one to its queue when it falls due; on manual time advance() does.
-class Timers {
+// hands each one to its queue when it falls due; on manual time advance() does. Work counts as
+// busy once it is due and until its queue has it; work due later does not.
+class Timers final : public activity::Source {
 public:
     static Timers& shared() {
         static auto* timers = new Timers; // leaked: its thread outlives static destructors
@@ -77,6 +79,15 @@ public:
             return std::nullopt;
         auto node = pending_.extract(pending_.begin());
         return std::pair{node.key().due, std::move(node.mapped())};
+    }
+
+    std::string busy() const override {
+        std::lock_guard lock(mutex_);
+        const double now = clock_.load()->now();
+        int due = handedOver_;
+        for (auto it = pending_.begin(); it != pending_.end() && it->first.due <= now; ++it)
+            ++due;
+        return due == 0 ? std::string() : std::to_string(due) + " due";
     }
 
 private:
@@ -109,19 +120,25 @@ private:
                 continue;
             }
             auto node = pending_.extract(pending_.begin());
+            ++handedOver_;
             lock.unlock();
             node.mapped().queue->async(std::move(node.mapped().task));
             lock.lock();
+            --handedOver_;
         }
     }
 
-    Timers() { clock_.store(&steadyClock()); }
+    Timers() {
+        clock_.store(&steadyClock());
+        activity::add(*this, "timers");
+    }
 
     std::atomic<Clock*> clock_{nullptr};
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     // Guarded by mutex_.
     std::map<Key, Scheduled> pending_;
+    int handedOver_ = 0; // taken off pending_ on steady time, not yet on their queue
     long long nextSequence_ = 0;
     bool threadStarted_ = false;
 };

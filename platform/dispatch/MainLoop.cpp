@@ -1,5 +1,6 @@
 #include "dispatch/MainLoop.h"
 
+#include "dispatch/Activity.h"
 #include "dispatch/Queue.h"
 
 #include <atomic>
@@ -12,12 +13,19 @@
 namespace dispatch {
 namespace {
 
-class MainQueue final : public Queue {
+class MainQueue final : public Queue, public activity::Source {
 public:
+    MainQueue() { activity::add(*this, label_); }
+
     void async(Task task) override {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
+        activity::noteStarted();
         posted_.notify_all();
+    }
+    std::string busy() const override {
+        std::lock_guard lock(mutex_);
+        return tasks_.empty() ? std::string() : std::to_string(tasks_.size()) + " queued";
     }
     const std::string& label() const override { return label_; }
     bool isMain() const override { return true; }
@@ -61,7 +69,7 @@ public:
 private:
     std::string label_ = "main";
     std::atomic<std::thread::id> owner_{};
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable posted_;
     // Guarded by mutex_.
     std::deque<Task> tasks_;
@@ -109,6 +117,28 @@ bool runUntil(const std::function<bool()>& predicate, double realTimeout) {
             return false;
         // Predicates may watch state that background threads change without posting.
         mainQueue().waitForWork(std::min<duration<double>>(left, milliseconds(5)));
+    }
+}
+
+std::string runUntilSettled(double realCeiling) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + duration<double>(realCeiling);
+    bool idleOnce = false;
+    unsigned long long changesWhenIdle = 0;
+    for (;;) {
+        drain();
+        const unsigned long long changesBefore = activity::changes();
+        std::string busy = activity::describeBusy();
+        if (busy.empty() && idleOnce && activity::changes() == changesWhenIdle)
+            return {};
+        // A first idle look, or one that raced work starting, is looked at once more at once.
+        idleOnce = busy.empty();
+        changesWhenIdle = changesBefore;
+        if (steady_clock::now() >= deadline)
+            return busy.empty() ? std::string("work kept starting") : busy;
+        if (!idleOnce)
+            mainQueue().waitForWork(
+                std::min<duration<double>>(deadline - steady_clock::now(), milliseconds(1)));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace dispatch {
 
@@ -18,6 +19,15 @@ int drain();
 // Pumps the main queue until the predicate holds or realTimeout seconds of real time have
 // passed; background work proceeds meanwhile. Returns the predicate's last value.
 bool runUntil(const std::function<bool()>& predicate, double realTimeout = 10.0);
+
+// Pumps the main queue until background work has settled: the main queue drained; no global,
+// serial or concurrent queue task queued or running; nothing registered with dispatch::activity
+// (HTTP transfers, URL-session tasks) in flight; no delayed work due on the clock (on the manual
+// clock, work due later than now does not count). All of it must be seen idle twice in a row
+// across drains, with nothing started in between. Returns "" once settled, or what was still busy
+// ("global.default: 2 running, 1 queued; http: 1 running") when realCeiling seconds of real time
+// have passed. Call it on the main thread.
+[[nodiscard]] std::string runUntilSettled(double realCeiling = 30.0);
 
 // Runs the loop until stop() is called (the app's main).
 void run();

@@ -1,5 +1,6 @@
 #include "dispatch/Queue.h"
 
+#include "dispatch/Activity.h"
 #include "dispatch/Clock.h"
 #include "dispatch/ThreadPool.h"
 
@@ -25,48 +26,63 @@ ThreadPool& poolFor(QualityOfService quality) {
     return *(*pools)[static_cast<size_t>(quality)];
 }
 
+// Runs a queue's task on a pool thread, counted as running until its captures are gone:
+// destroying them may post more work, which must be counted before this task stops counting.
+void runCounted(activity::Counter& activity, const Queue* queue, Task& task) {
+    activity.start();
+    {
+        CurrentQueueScope scope(queue);
+        task();
+        task = nullptr;
+    }
+    activity.finish();
+}
+
 class GlobalQueue final : public Queue {
 public:
     GlobalQueue(QualityOfService quality, std::string label)
-        : quality_(quality), label_(std::move(label)) {}
+        : quality_(quality), label_(std::move(label)), activity_(label_) {}
 
     void async(Task task) override {
-        poolFor(quality_).post([this, task = std::move(task)] {
-            CurrentQueueScope scope(this);
-            task();
-        });
+        activity_.queue();
+        poolFor(quality_).post(
+            [this, task = std::move(task)]() mutable { runCounted(activity_, this, task); });
     }
     const std::string& label() const override { return label_; }
 
 private:
     QualityOfService quality_;
     std::string label_;
+    activity::Counter activity_;
 };
 
 class ConcurrentQueue final : public Queue {
 public:
-    explicit ConcurrentQueue(std::string label) : label_(std::move(label)) {}
+    explicit ConcurrentQueue(std::string label) : label_(std::move(label)), activity_(label_) {}
 
     void async(Task task) override {
+        activity_.queue();
         poolFor(QualityOfService::defaultQuality)
-            .post([self = shared_from_this(), task = std::move(task)] {
-                CurrentQueueScope scope(self.get());
-                task();
+            .post([self = shared_from_this(), task = std::move(task)]() mutable {
+                auto& queue = static_cast<ConcurrentQueue&>(*self);
+                runCounted(queue.activity_, &queue, task);
             });
     }
     const std::string& label() const override { return label_; }
 
 private:
     std::string label_;
+    activity::Counter activity_;
 };
 
 // Runs its tasks one at a time, in order, borrowing a pool thread while it has work.
 class SerialQueue final : public Queue {
 public:
-    explicit SerialQueue(std::string label) : label_(std::move(label)) {}
+    explicit SerialQueue(std::string label) : label_(std::move(label)), activity_(label_) {}
 
     void async(Task task) override {
         std::lock_guard lock(mutex_);
+        activity_.queue();
         tasks_.push_back(std::move(task));
         if (!draining_) {
             draining_ = true;
@@ -90,12 +106,16 @@ private:
                 }
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
+                activity_.start();
             }
             task();
+            task = nullptr; // captures may post work as they go, counted before this finishes
+            activity_.finish();
         }
     }
 
     std::string label_;
+    activity::Counter activity_;
     std::mutex mutex_;
     // Guarded by mutex_.
     std::deque<Task> tasks_;

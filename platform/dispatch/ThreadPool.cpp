@@ -17,6 +17,11 @@ void ThreadPool::post(Task task) {
     }
 }
 
+int ThreadPool::idleThreads() {
+    std::lock_guard lock(mutex_);
+    return idle_;
+}
+
 void ThreadPool::work() {
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -18,6 +18,8 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     void post(Task task);
+    // Threads waiting for a task now.
+    [[nodiscard]] int idleThreads();
 
 private:
     void work();

@@ -33,9 +33,14 @@ TransferEngine::TransferEngine() : multi_(curl_multi_init()) {
 
 void TransferEngine::submit(std::string address, Timeouts timeouts,
                             EasyTransfer::Finished finished) {
+    inFlight_.startUnqueued();
+    EasyTransfer::Finished counted = [this, finished = std::move(finished)](Response response) {
+        finished(std::move(response));
+        inFlight_.finish();
+    };
     {
         std::lock_guard lock(mutex_);
-        pending_.push_back({std::move(address), timeouts, std::move(finished)});
+        pending_.push_back({std::move(address), timeouts, std::move(counted)});
     }
     curl_multi_wakeup(multi_.get());
 }

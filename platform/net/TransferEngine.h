@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dispatch/Activity.h"
 #include "net/EasyTransfer.h"
 #include "net/Timeouts.h"
 
@@ -16,7 +17,8 @@ namespace net::detail {
 // all transfers share one connection cache and one DNS cache (libcurl does not support sharing
 // connections between easy handles that run on several threads at once). Any thread may
 // submit; `finished` runs on the engine's thread, exactly once per submission, and must only
-// hand the response on, never block.
+// hand the response on, never block. A submission counts as busy in dispatch::activity ("http")
+// from submit until `finished` has returned, so a response posted onward is never out of sight.
 class TransferEngine {
 public:
     // Made on first use, after libcurl's global initialisation; lives for the whole process.
@@ -42,6 +44,7 @@ private:
     void failRunning(CURLMcode code);
 
     std::unique_ptr<CURLM, MultiDeleter> multi_;
+    dispatch::activity::Counter inFlight_{"http"};
     // Only the engine's thread touches these.
     std::map<CURL*, std::unique_ptr<EasyTransfer>> running_;
 

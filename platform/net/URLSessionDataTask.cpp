@@ -1,5 +1,6 @@
 #include "net/URLSessionDataTask.h"
 
+#include "dispatch/Activity.h"
 #include "dispatch/Queue.h"
 #include "net/EasyTransfer.h"
 #include "net/URLSession.h"
@@ -48,6 +49,19 @@ URLResponse responseOf(CURL* handle) {
         response.expectedContentLength = length;
     return response;
 }
+
+// Tasks from resume() until their completion is on the delegate queue.
+dispatch::activity::Counter& tasksInFlight() {
+    static auto* counter = new dispatch::activity::Counter("url-session"); // leaked like the pools
+    return *counter;
+}
+
+struct FinishInFlight {
+    FinishInFlight() = default;
+    FinishInFlight(const FinishInFlight&) = delete;
+    FinishInFlight& operator=(const FinishInFlight&) = delete;
+    ~FinishInFlight() { tasksInFlight().finish(); }
+};
 
 } // namespace
 
@@ -140,6 +154,7 @@ void URLSessionDataTask::resume() {
             return;
         state_ = State::running;
     }
+    tasksInFlight().startUnqueued();
     dispatch::Queue::global(dispatch::QualityOfService::utility).async([self = shared_from_this()] {
         self->run();
     });
@@ -166,6 +181,8 @@ bool URLSessionDataTask::shouldStop() const {
 }
 
 void URLSessionDataTask::run() {
+    // Declared first, so it counts until the transfer is gone and the completion posted.
+    const FinishInFlight finishInFlight;
     Transfer transfer(*this);
     if (auto prepared = transfer.prepare(); !prepared.ok()) {
         complete(prepared.error());

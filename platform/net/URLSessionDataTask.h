@@ -19,6 +19,8 @@ class URLSession;
 // One GET of a URL session, streamed to the session's delegate. Made suspended; resume()
 // starts the transfer on a global queue. Ends once, with the completion event: the body
 // complete, a transport error, or cancellation (cancelledErrorCode in transportErrorDomain).
+// A resumed task counts as busy in dispatch::activity ("url-session") until its completion is on
+// the delegate queue.
 // Every member may be called from any thread.
 class URLSessionDataTask : public std::enable_shared_from_this<URLSessionDataTask> {
     struct Key {

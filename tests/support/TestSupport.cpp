@@ -1,7 +1,10 @@
 #include "support/TestSupport.h"
 
+#include "dispatch/MainLoop.h"
+
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -25,6 +28,14 @@ int unusedLoopbackPort() {
     if (port == 0)
         throw std::runtime_error("no free loopback port");
     return port;
+}
+
+bool waitUntilSettled(double realCeiling) {
+    const std::string busy = dispatch::mainloop::runUntilSettled(realCeiling);
+    if (!busy.empty())
+        ADD_FAILURE() << "background work did not settle within " << realCeiling
+                      << " s; still busy: " << busy;
+    return busy.empty();
 }
 
 ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {

@@ -11,6 +11,11 @@ const std::filesystem::path& sandbox();
 // A loopback port nothing listens on.
 int unusedLoopbackPort();
 
+// Pumps the main queue until background work has settled (dispatch::mainloop::runUntilSettled);
+// past realCeiling seconds of real time it adds a test failure naming what is still busy.
+// Returns whether it settled. A check that "nothing happened" waits here, then asserts.
+bool waitUntilSettled(double realCeiling = 30.0);
+
 // Sets an environment variable for the rest of the test and puts back the old value after.
 class ScopedEnv {
 public:

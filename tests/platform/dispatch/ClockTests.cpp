@@ -1,6 +1,7 @@
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
+#include "support/TestSupport.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ TEST(ManualClock, WorkScheduledByDelayedWorkFiresWithinTheSameAdvance) {
 TEST(ManualClock, DelayedWorkOnABackgroundQueueWaitsForTheClock) {
     std::atomic<bool> ran{false};
     Queue::global().asyncAfter(1.0, [&] { ran = true; });
-    EXPECT_FALSE(dispatch::mainloop::runUntil([&] { return ran.load(); }, 0.05));
+    ASSERT_TRUE(testsupport::waitUntilSettled());
+    EXPECT_FALSE(ran);
     dispatch::advance(1.0);
     EXPECT_TRUE(dispatch::mainloop::runUntil([&] { return ran.load(); }));
 }

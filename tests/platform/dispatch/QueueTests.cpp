@@ -1,7 +1,9 @@
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
+#include "dispatch/ThreadPool.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -56,18 +58,24 @@ TEST(ConcurrentQueue, RunsTasksInParallel) {
 
 // Shared, not on the stack: blocked tasks outlive the test body by a moment.
 struct BlockingProgress {
-    std::atomic<bool> release{false};
     std::atomic<int> released{0};
     std::atomic<bool> laterRan{false};
+    std::mutex mutex;
+    std::condition_variable releasing;
+    bool release = false; // guarded by mutex
 
     static void block(const std::shared_ptr<BlockingProgress>& progress) {
-        while (!progress->release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::unique_lock lock(progress->mutex);
+        progress->releasing.wait(lock, [&] { return progress->release; });
         ++progress->released;
     }
     // Lets the blocked tasks go and waits until they have.
     bool releaseAll(int blocked) {
-        release = true;
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        releasing.notify_all();
         return mainloop::runUntil([&] { return released == blocked; }, 10);
     }
 };
@@ -83,16 +91,15 @@ TEST(GlobalQueue, KeepsWorkingWhileTasksBlock) {
 }
 
 // The pool's one thread is idle; two tasks posted in a row must not both wait for it.
-TEST(GlobalQueue, GivesTasksPostedInARowThreadsOfTheirOwn) {
+TEST(ThreadPool, GivesTasksPostedInARowThreadsOfTheirOwn) {
     auto progress = std::make_shared<BlockingProgress>();
-    auto& queue = Queue::global(QualityOfService::utility);
-    std::atomic<bool> warmedUp{false};
-    queue.async([&warmedUp] { warmedUp = true; });
-    ASSERT_TRUE(mainloop::runUntil([&] { return warmedUp.load(); }, 10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // until it waits again
+    // Leaked like the global pools: its threads never end.
+    auto* pool = new dispatch::detail::ThreadPool(64);
+    pool->post([] {});
+    ASSERT_TRUE(mainloop::runUntil([&] { return pool->idleThreads() == 1; }, 10));
 
-    queue.async([progress] { BlockingProgress::block(progress); });
-    queue.async([progress] { progress->laterRan = true; });
+    pool->post([progress] { BlockingProgress::block(progress); });
+    pool->post([progress] { progress->laterRan = true; });
     EXPECT_TRUE(mainloop::runUntil([&] { return progress->laterRan.load(); }, 5));
     EXPECT_TRUE(progress->releaseAll(1));
 }

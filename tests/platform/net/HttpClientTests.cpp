@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <curl/curl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -132,6 +133,31 @@ TEST_F(HttpClientTest, DeliversOnTheNamedSerialQueueFromAnyThread) {
     }
     EXPECT_TRUE(mainloop::runUntil([&] { return answered == requestCount; }, answerDeadline));
     EXPECT_EQ(offQueue, 0);
+}
+
+// Each answer goes engine thread -> serial queue -> main queue; settling must see every stage.
+TEST_F(HttpClientTest, SettlesOnlyOnceEveryAnswerHasPassedOnToMain) {
+    constexpr int requestCount = 8;
+    auto queue = dispatch::Queue::makeSerial("test.net.settle");
+    int answered = 0;
+    for (int i = 0; i < requestCount; ++i) {
+        HttpClient::shared().get(address(i % 2 ? "/large" : "/ok"), *queue, [&](Response) {
+            dispatch::Queue::main().async([&] { ++answered; });
+        });
+    }
+    ASSERT_TRUE(testsupport::waitUntilSettled());
+    EXPECT_EQ(answered, requestCount);
+}
+
+TEST_F(HttpClientTest, CountsAStalledTransferAsBusyUntilItEnds) {
+    expectStallsToTimeOutSoon();
+    bool answered = false;
+    HttpClient::shared().get(address("/stall"), dispatch::Queue::main(),
+                             [&](Response) { answered = true; });
+    EXPECT_THAT(mainloop::runUntilSettled(0.1), ::testing::HasSubstr("http: 1 running"));
+    EXPECT_FALSE(answered);
+    ASSERT_TRUE(testsupport::waitUntilSettled());
+    EXPECT_TRUE(answered);
 }
 
 } // namespace

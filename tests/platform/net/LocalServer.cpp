@@ -9,7 +9,12 @@ constexpr int serverThreads = 32;
 
 LocalServer::LocalServer() {
     // Enough handler threads that concurrent and stalled requests never queue behind each other.
-    server_.new_task_queue = [] { return new httplib::ThreadPool(serverThreads); };
+    // httplib makes the task queue on its listening thread once is_running() holds, just before
+    // its accept loop: the moment start() waits for.
+    server_.new_task_queue = [this] {
+        listening_.set_value();
+        return new httplib::ThreadPool(serverThreads);
+    };
     // Idle kept-alive connections hold a handler thread; a short wait keeps shutdown quick.
     server_.set_keep_alive_timeout(1);
 }
@@ -31,12 +36,8 @@ void LocalServer::start() {
         throw std::runtime_error("cannot bind a loopback port");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     // A stop() that comes before the accept loop runs is lost and the join never returns.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!server_.is_running()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("the local server did not start");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (listening_.get_future().wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        throw std::runtime_error("the local server did not start");
 }
 
 std::string LocalServer::address(const std::string& path) const {

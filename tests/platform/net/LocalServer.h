@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <future>
 #include <httplib.h>
 #include <mutex>
 #include <string>
@@ -29,6 +30,7 @@ private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
+    std::promise<void> listening_;
 
     std::mutex mutex_;
     std::condition_variable stoppingChanged_;

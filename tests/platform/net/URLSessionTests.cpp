@@ -3,6 +3,7 @@
 #include "net/URLSession.h"
 #include "net/URLSessionDataTask.h"
 #include "platform/net/LocalServer.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -151,6 +152,17 @@ TEST_F(URLSessionTest, StreamsTheBodyInChunksBetweenResponseAndCompletion) {
     EXPECT_EQ(task->countOfBytesReceived(), static_cast<int64_t>(body.size()));
     EXPECT_EQ(task->countOfBytesExpectedToReceive(), static_cast<int64_t>(body.size()));
     EXPECT_EQ(task->state(), URLSessionDataTask::State::completed);
+}
+
+TEST_F(URLSessionTest, SettlesOnlyOnceTheCompletionHasBeenDelivered) {
+    for (const char* path : {"/large", "/empty", "/missing"}) {
+        SCOPED_TRACE(path);
+        recorder = std::make_shared<Recorder>();
+        session = URLSession::make(net::URLSessionConfiguration::defaultConfiguration(), recorder);
+        start(local.address(path));
+        ASSERT_TRUE(testsupport::waitUntilSettled());
+        EXPECT_TRUE(recorder->completed());
+    }
 }
 
 TEST_F(URLSessionTest, ReportsEveryStatusAsTheServerSentIt) {
