@@ -132,7 +132,7 @@ protected:
         heartbeatToken.reset();
         input.reset();
         shownNow.clear();
-        dispatch::mainloop::runUntil([] { return false; }, stragglerGraceSeconds);
+        testsupport::waitUntilSettled();
         server.stop();
     }
 

@@ -99,6 +99,31 @@ std::string wholeFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
+// Where httplib's listening thread is: the task-queue factory runs on it once is_running() holds,
+// just before the accept loop, and listening may also end before it gets there.
+class ListenPhase {
+public:
+    enum class Phase { starting, listening, ended };
+
+    void set(Phase phase) {
+        {
+            std::lock_guard lock(mutex_);
+            phase_ = phase;
+        }
+        changed_.notify_all();
+    }
+    Phase waitPastStarting() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return phase_ != Phase::starting; });
+        return phase_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Phase phase_ = Phase::starting; // guarded by mutex_
+};
+
 std::size_t workerCount() {
     // Delayed answers hold a worker each; enough workers keep the others flowing.
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 8, 32);
@@ -122,7 +147,11 @@ foundation::Status Server::start(const std::filesystem::path& dataFolder, int po
 
     http_ = std::make_unique<httplib::Server>();
     const std::size_t workers = workerCount();
-    http_->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    auto phase = std::make_shared<ListenPhase>();
+    http_->new_task_queue = [workers, phase] {
+        phase->set(ListenPhase::Phase::listening);
+        return new httplib::ThreadPool(workers);
+    };
     // httplib's default SO_REUSEPORT would let a second server share a port that is in use;
     // SO_REUSEADDR alone still allows a restart while old connections linger.
     http_->set_socket_options([](socket_t socket) {
@@ -150,15 +179,12 @@ foundation::Status Server::start(const std::filesystem::path& dataFolder, int po
         isStopping_ = false;
     }
 
-    auto listening = std::make_shared<std::atomic<bool>>(true);
-    listener_ = std::thread([http = http_.get(), listening] {
+    listener_ = std::thread([http = http_.get(), phase] {
         http->listen_after_bind();
-        *listening = false;
+        phase->set(ListenPhase::Phase::ended);
     });
     // httplib ignores stop() until its loop runs, so start() returns only once it does.
-    while (!http_->is_running() && *listening)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!*listening) {
+    if (phase->waitPastStarting() == ListenPhase::Phase::ended) {
         stop();
         return serverError("the catalogue server stopped as it started");
     }

@@ -37,10 +37,6 @@ protected:
             count += std::dynamic_pointer_cast<media::PlayerLayer>(layer) ? 1 : 0;
         return count;
     }
-    // Lets background loading finish and the main queue run what it posted.
-    static void settle() {
-        dispatch::mainloop::runUntil([] { return false; }, 0.5);
-    }
 
     std::shared_ptr<GifImageCollectionViewCell> cell;
 };
@@ -94,7 +90,7 @@ TEST_F(GridCell, AFileThatIsNoVideoFailsWithAConsoleLine) {
     cell->play(foundation::Url::fileUrl(notVideo));
     ASSERT_TRUE(dispatch::mainloop::runUntil(
         [&] { return cell->playerItem->status() == media::PlayerItemStatus::failed; }));
-    settle();
+    testsupport::waitUntilSettled();
 
     const auto lines = console.lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -139,7 +135,7 @@ TEST_F(GridCell, AnItemLetGoOfBeforeItIsReadyNeverReachesTheCell) {
         cell->play(video("vn01card"));
         const auto abandoned = cell->playerItem;
         testCase.letGo(*cell);
-        settle();
+        testsupport::waitUntilSettled();
         ASSERT_EQ(abandoned->status(), media::PlayerItemStatus::readyToPlay);
         if (testCase.playsAgain) {
             ASSERT_TRUE(waitForVideo());

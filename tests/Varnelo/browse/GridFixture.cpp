@@ -4,6 +4,7 @@
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestLayout.h"
 #include "dispatch/MainLoop.h"
+#include "support/TestSupport.h"
 #include "ui/Screen.h"
 
 namespace browsetest {
@@ -38,7 +39,7 @@ void GridScreen::TearDown() {
     // queues; they must be done before the process tears its shared instances down. With the
     // server gone, each of them fails at once.
     server.stop();
-    dispatch::mainloop::runUntil([] { return false; }, stragglerGrace);
+    testsupport::waitUntilSettled();
 }
 
 void GridScreen::dragUp(double distance) {

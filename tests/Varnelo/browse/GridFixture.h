@@ -19,8 +19,6 @@ namespace browsetest {
 // The grid on a test screen that fills a window, fed from the demo catalogue's server.
 class GridScreen : public ::testing::Test {
 protected:
-    static constexpr double stragglerGrace = 2.0;
-
     void SetUp() override;
     void TearDown() override;
 

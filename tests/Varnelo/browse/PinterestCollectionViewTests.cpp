@@ -6,6 +6,7 @@
 #include "Varnelo/media/CacheManager.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
+#include "support/TestSupport.h"
 #include "ui/Device.h"
 
 #include <filesystem>
@@ -215,7 +216,7 @@ TEST_F(GridScreen, ItemsWithoutAPreviewStartNoVideo) {
     items[1].images->fixedWidth->mp4.reset();
     items[2].images->fixedWidth->mp4 = "file:///etc/passwd";
     grid->setData(items, false);
-    dispatch::mainloop::runUntil([] { return false; }, 0.5);
+    testsupport::waitUntilSettled();
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(playedAddress(row), "");
@@ -236,7 +237,7 @@ TEST_F(GridScreen, AReusedCellNeverShowsTheItemItLetGoOf) {
         std::filesystem::path(varnelo::CacheManager::shared().mainDirectoryUrl().path()) /
         cachedFileName(items[0]);
     ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return std::filesystem::exists(late); }));
-    dispatch::mainloop::runUntil([] { return false; }, 0.3);
+    testsupport::waitUntilSettled();
     EXPECT_EQ(foundation::Url::parse(playedAddress(0))->lastPathComponent(),
               cachedFileName(items[5]));
 }

@@ -4,6 +4,7 @@
 #include "Varnelo/browse/SearchScenes.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
+#include "support/TestSupport.h"
 #include "ui/Storyboard.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ void SearchRoad::TearDown() {
     // Media lookups and late answers of screens the test no longer looks at may still be under
     // way on the global queues; they must be done before the process tears its shared
     // instances down.
-    dispatch::mainloop::runUntil([] { return false; }, stragglerGrace);
+    testsupport::waitUntilSettled();
     server.stop();
 }
 

@@ -26,8 +26,6 @@ public:
     [[nodiscard]] bool waitFor(const std::function<bool()>& predicate);
 
 protected:
-    static constexpr double stragglerGrace = 1.0;
-
     void SetUp() override;
     void TearDown() override;
 

@@ -6,6 +6,7 @@
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "foundation/NotificationCenter.h"
+#include "support/TestSupport.h"
 #include "ui/Application.h"
 
 #include <algorithm>
@@ -200,7 +201,7 @@ TEST_F(SearchRoad, PlayersFollowAppearanceAndActivationThroughOneObservation) {
     // Hidden behind another screen, activation plays nothing: no observation outlived its
     // appearance. Late media deliveries of the grid are let through first.
     openCategoryScreen("funny");
-    dispatch::mainloop::runUntil([] { return false; }, 0.5);
+    testsupport::waitUntilSettled();
     pauseAll(*grid);
     center.post(ui::Application::didBecomeActiveNotification);
     EXPECT_EQ(playerRates(*grid), paused);

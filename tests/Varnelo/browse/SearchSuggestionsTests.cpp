@@ -5,6 +5,7 @@
 #include "services/AnalyticsClient.h"
 #include "services/RatingPrompt.h"
 #include "services/ReviewRequest.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST_F(Suggestions, ClearingTheTextListsTheTrendingTermsAgainWithoutARequest) {
     EXPECT_EQ(suggestions->data, search->trendingTerms);
     EXPECT_FALSE(search->searchTimer);
     dispatch::advance(1.0);
-    dispatch::mainloop::runUntil([] { return false; }, 0.3);
+    testsupport::waitUntilSettled();
     EXPECT_EQ(suggestions->currentSearch, "");
     EXPECT_EQ(suggestions->data, search->trendingTerms);
     const auto header =

@@ -115,7 +115,7 @@ TEST_F(AssetManagerFetch, AnswersOnceForTheFirstAssetInTheLibrarysOrder) {
         EXPECT_EQ(delivery.image->pixelWidth(), 640);
         EXPECT_EQ(std::filesystem::path(delivery.url->path()), photoFileOf(card));
     }
-    dispatch::mainloop::runUntil([&] { return delivery.calls > 1; }, 0.5);
+    testsupport::waitUntilSettled();
     EXPECT_EQ(delivery.calls, 1);
 }
 

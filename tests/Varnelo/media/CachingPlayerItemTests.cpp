@@ -7,6 +7,7 @@
 #include "net/Response.h"
 #include "platform/media/MediaTestSupport.h"
 #include "platform/net/LocalServer.h"
+#include "support/TestSupport.h"
 
 #include <atomic>
 #include <cstdio>
@@ -258,8 +259,8 @@ TEST_F(CachingPlayerItemTest, AReleasedItemStopsItsDownloadAndReportsNothing) {
     auto item = makeItem("/stalled.mp4");
     item->download();
     item.reset();
-    // The cancelled task's end would be reported within this time, were anyone listening.
-    dispatch::mainloop::runUntil([] { return false; }, 0.5);
+    // The cancelled task's end would be reported by now, were anyone listening.
+    testsupport::waitUntilSettled();
     EXPECT_TRUE(owner->failures().empty());
     EXPECT_TRUE(owner->statuses().empty());
 }

@@ -37,11 +37,6 @@ std::filesystem::path cacheFile(const Content& content) {
         ->path();
 }
 
-// Lets queued work run for a moment, for checks that something did not happen.
-void settle() {
-    dispatch::mainloop::runUntil([] { return false; }, 0.5);
-}
-
 // The owner of a player view: hears when playback starts, and keeps the order of events.
 class Owner : public varnelo::GifPlayerViewDelegate {
 public:
@@ -171,7 +166,7 @@ TEST_F(GifPlayerViewTest, PlaysNothingForAnItemWithoutAnHttpMp4) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         view->play(testCase.content, owner->completion("completion"));
-        settle();
+        testsupport::waitUntilSettled();
         EXPECT_TRUE(owner->events.empty());
         EXPECT_EQ(view->player()->currentItem(), nullptr);
     }
@@ -209,7 +204,7 @@ TEST_F(GifPlayerViewTest, AnswersForAnEarlierItemAreDropped) {
     ASSERT_TRUE(waitUntilStarted());
 
     ASSERT_TRUE(mediatest::waitUntil([&] { return std::filesystem::exists(cacheFile(stale)); }));
-    settle();
+    testsupport::waitUntilSettled();
     EXPECT_EQ(owner->events, (std::vector<std::string>{"current", "started"}));
     EXPECT_EQ(playingAddress(), foundation::Url::fileUrl(cacheFile(current)).absoluteString());
 }
@@ -225,7 +220,7 @@ TEST_F(GifPlayerViewTest, AViewReleasedDuringADownloadPlaysNothing) {
     EXPECT_EQ(console.lines(), std::vector<std::string>{"im gone "});
 
     ASSERT_TRUE(mediatest::waitUntil([&] { return std::filesystem::exists(cacheFile(content)); }));
-    settle();
+    testsupport::waitUntilSettled();
     EXPECT_TRUE(owner->events.empty());
 }
 
@@ -249,7 +244,7 @@ TEST_F(GifPlayerViewTest, NeverStartsWithoutTheReadinessObservationOrAReadableVi
         auto item = view->player()->currentItem();
         ASSERT_TRUE(
             mediatest::waitUntil([&] { return item->status() == testCase.expectedStatus; }));
-        settle();
+        testsupport::waitUntilSettled();
         EXPECT_EQ(view->player()->rate(), 0);
         EXPECT_TRUE(owner->events.empty());
     }

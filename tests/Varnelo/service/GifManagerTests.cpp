@@ -160,7 +160,7 @@ TEST_F(GifManagerTest, AnswersWithoutListsFollowEachRequestsRule) {
     server.answer("/v1/gifs/search/tags", 200, "{}");
     servicetest::searchTags("x", untouched);
     ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return server.targets().size() == 4; }));
-    servicetest::pumpBriefly();
+    testsupport::waitUntilSettled();
     EXPECT_EQ(untouched->calls, 0);
 }
 
@@ -204,7 +204,7 @@ TEST_F(GifManagerTest, ReportsFailuresByEachRequestsRule) {
         servicetest::trendingSearches(lists);
         ASSERT_TRUE(servicetest::waitForCalls(*page, 1));
         ASSERT_TRUE(servicetest::waitForCalls(*lists, 2));
-        servicetest::pumpBriefly();
+        testsupport::waitUntilSettled();
 
         EXPECT_FALSE(page->page);
         ASSERT_TRUE(page->error);
@@ -240,7 +240,7 @@ TEST_F(GifManagerTest, FetchSendsNothingForOtherModesOrASearchWithoutQuery) {
     for (const auto mode : {ApiEndPoint::feed, ApiEndPoint::autoComplete, ApiEndPoint::categories,
                             ApiEndPoint::trendingTerms})
         servicetest::fetchPage("cats", mode, 0, received);
-    servicetest::pumpBriefly();
+    testsupport::waitUntilSettled();
     EXPECT_EQ(received->calls, 0);
     EXPECT_TRUE(server.targets().empty());
 }
@@ -257,7 +257,7 @@ TEST_F(GifManagerTest, SendsNothingWhenTheAddressDoesNotParse) {
     servicetest::searchTags("cats", received);
     servicetest::categories(received);
     servicetest::trendingSearches(received);
-    servicetest::pumpBriefly();
+    testsupport::waitUntilSettled();
     EXPECT_EQ(received->calls, 0);
     EXPECT_TRUE(server.targets().empty());
     EXPECT_TRUE(console.lines().empty());

@@ -1,6 +1,5 @@
 #include "RecordingServer.h"
 
-#include <chrono>
 #include <httplib.h>
 #include <stdexcept>
 
@@ -9,7 +8,12 @@ namespace servicetest {
 RecordingServer::RecordingServer() : http_(std::make_unique<httplib::Server>()) {
     // One worker: the library is not built for ThreadSanitizer, which cannot see how its
     // workers hand over the lazily made parts they share, and the tests' requests are small.
-    http_->new_task_queue = [] { return new httplib::ThreadPool(1); };
+    // httplib makes the task queue on its listening thread once is_running() holds, just before
+    // its accept loop: the moment the constructor waits for.
+    http_->new_task_queue = [this] {
+        listening_.set_value();
+        return new httplib::ThreadPool(1);
+    };
     // One request per connection, so the worker never sits on an idle keep-alive connection
     // while other requests wait, and stop() has none to wait out.
     http_->set_keep_alive_max_count(1);
@@ -29,8 +33,7 @@ RecordingServer::RecordingServer() : http_(std::make_unique<httplib::Server>()) 
         throw std::runtime_error("no loopback port for the test server");
     listener_ = std::thread([this] { http_->listen_after_bind(); });
     // stop() is a no-op until the accept loop runs, so the destructor could otherwise hang.
-    while (!http_->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    listening_.get_future().wait();
 }
 
 RecordingServer::~RecordingServer() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,7 @@ private:
 
     std::unique_ptr<httplib::Server> http_;
     std::thread listener_;
+    std::promise<void> listening_;
     int port_ = 0;
 
     // Guarded by mutex_: the answers and the requests seen, from the server's threads.

@@ -42,8 +42,4 @@ bool waitForCalls(const Received& received, int count) {
     return dispatch::mainloop::runUntil([&] { return received.calls >= count; }, 10);
 }
 
-void pumpBriefly() {
-    dispatch::mainloop::runUntil([] { return false; }, 0.3);
-}
-
 } // namespace servicetest

@@ -52,7 +52,4 @@ void trendingSearches(const ReceivedPtr& received);
 // Pumps the main queue until the count of calls reaches `count` (10 s at most).
 bool waitForCalls(const Received& received, int count);
 
-// Pumps the main queue for a short while, for checks that something did not happen.
-void pumpBriefly();
-
 } // namespace servicetest
