@@ -12,8 +12,8 @@ namespace {
 
 constexpr double barMargin = 8;
 constexpr double hairline = 0.5;
-const graphics::Color barColor = graphics::Color::fromWhite(0.97, 0.94);
-const graphics::Color hairlineColor = graphics::Color::fromWhite(0, 0.3);
+const graphics::Color barColor = graphics::Color::barBackground();
+const graphics::Color hairlineColor = graphics::Color::separator();
 const graphics::Color unselectedTabColor = graphics::Color::fromWhite(0.57);
 
 void paintBarBackground(DrawContext& context, const graphics::Rect& bounds,
@@ -94,7 +94,7 @@ void paintNavigationBar(DrawContext& context, ui::NavigationBar& bar,
     const double reach = std::max(0.0, std::min(bounds.midX() - left, right - bounds.midX()));
     drawText(
         context.cairo, ui::AttributedString(top->title.value_or("")),
-        {ui::Font::boldSystemFont(17), graphics::Color::black(), ui::TextAlignment::center,
+        {ui::Font::boldSystemFont(17), bar.titleTextColor, ui::TextAlignment::center,
          ui::LineBreakMode::byTruncatingTail, 1},
         graphics::Rect::make(bounds.midX() - reach, bounds.minY(), 2 * reach, bounds.height()));
 }

@@ -122,7 +122,8 @@ void paintFieldBorder(cairo_t* cairo, ui::BorderStyle style, const graphics::Rec
     const graphics::Rect edge = bounds.insetBy(0.5, 0.5);
     if (style == ui::BorderStyle::roundedRect) {
         roundedRectPath(cairo, edge, 5);
-        cairo_set_source_rgb(cairo, 1, 1, 1);
+        const auto fill = graphics::Color::tertiarySystemFill();
+        cairo_set_source_rgba(cairo, fill.r, fill.g, fill.b, fill.a);
         cairo_fill_preserve(cairo);
         cairo_set_source_rgba(cairo, 0, 0, 0, 0.2);
     } else {
@@ -152,7 +153,7 @@ void paintTextField(DrawContext& context, ui::TextField& field, const graphics::
                     ui::LineBreakMode::byTruncatingTail, 1};
     std::string shown = field.isSecureTextEntry ? secured(field.text()) : field.text();
     if (empty && field.placeholder) {
-        style.color = graphics::Color::fromWhite(0.24, 0.3);
+        style.color = field.placeholderColor;
         shown = *field.placeholder;
     }
     drawText(context.cairo, ui::AttributedString(shown), style, textRect);
@@ -177,7 +178,7 @@ void paintTextView(DrawContext& context, ui::TextView& view, const graphics::Rec
         inset.left + padding, inset.top, bounds.width() - inset.left - inset.right - 2 * padding,
         std::max(bounds.height(), view.contentSize().height) - inset.top - inset.bottom);
     TextStyle style{view.font().value_or(ui::Font::systemFont(12)),
-                    view.textColor.value_or(graphics::Color::black()),
+                    view.textColor.value_or(graphics::Color::label()),
                     view.textAlignment,
                     ui::LineBreakMode::byWordWrapping,
                     0,

@@ -11,7 +11,7 @@ namespace render {
 
 struct TextStyle {
     ui::Font font = ui::Font::systemFont(17);
-    graphics::Color color = graphics::Color::black();
+    graphics::Color color = graphics::Color::label();
     ui::TextAlignment alignment = ui::TextAlignment::natural;
     ui::LineBreakMode lineBreakMode = ui::LineBreakMode::byTruncatingTail;
     // 0: as many as fit.

@@ -31,6 +31,18 @@ struct Color {
     static constexpr Color systemPink() { return rgb(255, 45, 85); }
     static constexpr Color systemPurple() { return rgb(175, 82, 222); }
 
+    // The platform's semantic colours in its dark appearance, which the app runs in: what the
+    // kit draws when a screen sets no colour, so uncoloured text reads on the black screens.
+    static constexpr Color label() { return white(); }
+    static constexpr Color secondaryLabel() { return rgb(235, 235, 245, 0.6); }
+    static constexpr Color placeholderText() { return rgb(235, 235, 245, 0.3); }
+    static constexpr Color separator() { return rgb(84, 84, 88, 0.6); }
+    // Bars and the filled field of a search bar, over the black screens.
+    static constexpr Color barBackground() { return rgb(22, 22, 22, 0.94); }
+    static constexpr Color tertiarySystemFill() { return rgb(118, 118, 128, 0.24); }
+    // Raised panels such as an alert.
+    static constexpr Color secondarySystemBackground() { return rgb(28, 28, 30); }
+
     bool operator==(const Color&) const = default;
 };
 

@@ -58,7 +58,7 @@ void AlertController::loadView() {
     auto panel = View::make(graphics::Rect::make((screen.width() - panelWidth) / 2,
                                                  (screen.height() - panelHeight) / 2, panelWidth,
                                                  panelHeight));
-    panel->setBackgroundColor(graphics::Color::white());
+    panel->setBackgroundColor(graphics::Color::secondarySystemBackground());
     panel->layer()->setCornerRadius(14);
     root->addSubview(panel);
 

@@ -35,7 +35,7 @@ public:
     void setAttributedText(std::optional<AttributedString> text);
     [[nodiscard]] const Font& font() const { return font_; }
     void setFont(const Font& font);
-    graphics::Color textColor = graphics::Color::black();
+    graphics::Color textColor = graphics::Color::label();
     TextAlignment textAlignment = TextAlignment::natural;
     LineBreakMode lineBreakMode = LineBreakMode::byTruncatingTail;
     // 0 means as many lines as the text needs.

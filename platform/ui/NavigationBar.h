@@ -35,6 +35,7 @@ public:
     [[nodiscard]] std::shared_ptr<const graphics::Image> backgroundImage(BarMetrics metrics) const;
     bool isTranslucent = true;
     std::optional<graphics::Color> barTintColor;
+    graphics::Color titleTextColor = graphics::Color::label();
 
     // The top item's search bar, shown under the title row; null for none.
     void setSearchBar(const std::shared_ptr<View>& searchBar);

@@ -45,6 +45,7 @@ std::shared_ptr<Label> TableViewCell::textLabel() {
 std::shared_ptr<Label> TableViewCell::detailTextLabel() {
     if (!detailTextLabel_) {
         detailTextLabel_ = Label::make();
+        detailTextLabel_->textColor = graphics::Color::secondaryLabel();
         contentView()->addSubview(detailTextLabel_);
     }
     return detailTextLabel_;

@@ -43,7 +43,9 @@ public:
     bool isSecureTextEntry = false;
     BorderStyle borderStyle = BorderStyle::none;
     Font font = Font::systemFont(17);
-    graphics::Color textColor = graphics::Color::black();
+    graphics::Color textColor = graphics::Color::label();
+    // The placeholder's colour, shown while the text is empty.
+    graphics::Color placeholderColor = graphics::Color::placeholderText();
     TextAlignment textAlignment = TextAlignment::natural;
     std::weak_ptr<TextFieldDelegate> delegate;
 

@@ -54,6 +54,7 @@ public:
     // No font means the platform's default of 12 points for layout, and none to read back.
     [[nodiscard]] const std::optional<Font>& font() const { return font_; }
     void setFont(std::optional<Font> font);
+    // None draws in the platform's label colour.
     std::optional<graphics::Color> textColor;
     TextAlignment textAlignment = TextAlignment::natural;
     TextAutocorrectionType autocorrectionType = TextAutocorrectionType::defaultType;

@@ -1,8 +1,13 @@
 #include "render/Renderer.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/SearchBar.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
 #include "ui/TextMeasurement.h"
 #include "ui/TextView.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,7 +15,7 @@ namespace {
 using graphics::Color;
 using graphics::Rect;
 
-// Where a label's ink lies on a white canvas: the columns and rows with dark pixels.
+// Where a label's ink lies on the black screen: the columns and rows with light pixels.
 struct Ink {
     int left = -1;
     int right = -1;
@@ -25,7 +30,7 @@ struct Ink {
                     rightmost = std::max(rightmost, x);
         return rightmost;
     }
-    static bool isInk(const Color& color) { return color.r + color.g + color.b < 2.4; }
+    static bool isInk(const Color& color) { return color.r + color.g + color.b > 0.6; }
 };
 
 Ink inkOf(const render::Canvas& canvas) {
@@ -43,15 +48,31 @@ Ink inkOf(const render::Canvas& canvas) {
     return ink;
 }
 
-std::unique_ptr<render::Canvas> drawLabel(const std::shared_ptr<ui::View>& label) {
+// Draws the view on a black screen, as the app's screens are.
+std::unique_ptr<render::Canvas> drawLabel(const std::shared_ptr<ui::View>& label,
+                                          double scale = 1) {
     auto root = ui::View::make(Rect{{0, 0}, label->frame().size});
-    root->setBackgroundColor(Color::white());
+    root->setBackgroundColor(Color::black());
     root->addSubview(label);
-    auto canvas = std::make_unique<render::Canvas>(static_cast<int>(root->bounds().width()),
-                                                   static_cast<int>(root->bounds().height()));
+    auto canvas =
+        std::make_unique<render::Canvas>(static_cast<int>(root->bounds().width() * scale),
+                                         static_cast<int>(root->bounds().height() * scale));
     render::Renderer renderer;
-    renderer.draw(*root, *canvas, 1);
+    renderer.draw(*root, *canvas, scale);
     return canvas;
+}
+
+// The brightest pixel: where a glyph covers whole pixels, the text colour over the background.
+Color brightest(const render::Canvas& canvas) {
+    Color found = Color::black();
+    for (int y = 0; y < canvas.pixelHeight(); ++y) {
+        for (int x = 0; x < canvas.pixelWidth(); ++x) {
+            const Color color = canvas.pixel(x, y);
+            if (color.r + color.g + color.b > found.r + found.g + found.b)
+                found = color;
+        }
+    }
+    return found;
 }
 
 TEST(TextRendering, AlignsAndCentresLabelTextAsMeasured) {
@@ -159,6 +180,68 @@ TEST(TextRendering, TextViewsWrapFromTheTopInsideTheirInsets) {
     EXPECT_LT(ink.top, view->textContainerInset.top + lineHeight);
     EXPECT_GT(ink.bottom - ink.top, 2 * lineHeight) << "wrapped over several lines";
     EXPECT_LT(ink.bottom, 100) << "from the top, not centred";
+}
+
+// Text that no screen colours reads on the black screens, in the dark style's label colours;
+// a colour a screen sets is the one drawn.
+TEST(TextRendering, DrawsUncolouredTextLightOnBlackAndKeepsChosenColours) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<ui::View> view;
+        // Sets the colour a screen would choose.
+        std::function<void(const Color&)> choose;
+        Color expected; // the default, over black
+    };
+    const auto frame = Rect::make(0, 0, 160, 44);
+    auto label = ui::Label::make(frame);
+    label->setText("HHHH");
+    auto textView = ui::TextView::make(frame);
+    textView->setText("HHHH");
+    textView->setFont(ui::Font::systemFont(17));
+    auto field = ui::TextField::make(frame);
+    field->setText("HHHH");
+    auto placeholder = ui::TextField::make(frame);
+    placeholder->placeholder = "HHHH";
+    auto search = ui::SearchBar::make(Rect::make(0, 0, 160, ui::SearchBar::height));
+    search->setText("HHHH");
+    search->layoutIfNeeded();
+    auto bar = ui::NavigationBar::make();
+    bar->setFrame(frame);
+    auto item = ui::NavigationItem::make();
+    item->title = "HHHH";
+    bar->setItems({item});
+    auto cell = ui::TableViewCell::make(ui::TableViewCellStyle::value1);
+    cell->setFrame(frame);
+    cell->detailTextLabel()->setText("HHHH");
+    cell->layoutIfNeeded();
+    const auto over = [](const Color& color) {
+        return Color{color.r * color.a, color.g * color.a, color.b * color.a, 1};
+    };
+    const std::vector<Case> cases{
+        {"label", label, [&](const Color& c) { label->textColor = c; }, Color::label()},
+        {"text view", textView, [&](const Color& c) { textView->textColor = c; }, Color::label()},
+        {"text field", field, [&](const Color& c) { field->textColor = c; }, Color::label()},
+        {"placeholder", placeholder, [&](const Color& c) { placeholder->placeholderColor = c; },
+         over(Color::placeholderText())},
+        {"search field", search, [&](const Color& c) { search->searchTextField()->textColor = c; },
+         Color::label()},
+        {"navigation title", bar, [&](const Color& c) { bar->titleTextColor = c; }, Color::label()},
+        {"table cell detail", cell, [&](const Color& c) { cell->detailTextLabel()->textColor = c; },
+         over(Color::secondaryLabel())},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Color shown = brightest(*drawLabel(test.view, 2));
+        EXPECT_NEAR(shown.r, test.expected.r, 0.06);
+        EXPECT_NEAR(shown.g, test.expected.g, 0.06);
+        EXPECT_NEAR(shown.b, test.expected.b, 0.06);
+
+        test.choose(Color::red());
+        const Color chosen = brightest(*drawLabel(test.view, 2));
+        EXPECT_GT(chosen.r, 0.9);
+        EXPECT_LT(chosen.g, 0.1);
+        EXPECT_LT(chosen.b, 0.1);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "Varnelo/store/LocalGif.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
+#include "render/Canvas.h"
+#include "render/Renderer.h"
 #include "ui/Label.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,19 @@ int noResultsLabels(CategoryViewController& screen) {
             ++count;
     }
     return count;
+}
+
+// The pixels inside the view's window rectangle that read as light text on the black screen.
+int lightPixelsOver(const render::Canvas& canvas, const ui::View& view) {
+    const auto rect = view.convert(view.bounds(), nullptr);
+    int light = 0;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y) {
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x) {
+            const auto color = canvas.pixel(x, y);
+            light += std::min({color.r, color.g, color.b}) > 0.8;
+        }
+    }
+    return light;
 }
 
 bool fadesBackIn(varnelo::PinterestCollectionView& grid) {
@@ -239,6 +254,25 @@ TEST_F(CategoryScreen, SearchResultsIgnoreFavouriteChanges) {
     grid->requestUpdate();
     dispatch::mainloop::drain();
     EXPECT_EQ(idsOf(grid->data), shown);
+}
+
+TEST_F(CategoryScreen, NoResultsAndTheTitleReadOnTheBlackScreen) {
+    openResults("COVID news");
+    ASSERT_EQ(noResultsLabels(*screen), 1);
+    std::shared_ptr<ui::Label> label;
+    for (const auto& view : screen->view()->subviews()) {
+        auto found = std::dynamic_pointer_cast<ui::Label>(view);
+        if (found && found->text() == CategoryViewController::noResultsText)
+            label = found;
+    }
+    ASSERT_TRUE(label);
+    window->layoutIfNeeded();
+    const auto bounds = window->bounds();
+    render::Canvas canvas(static_cast<int>(bounds.width()), static_cast<int>(bounds.height()));
+    render::Renderer renderer;
+    renderer.draw(*window, canvas, 1);
+    EXPECT_GT(lightPixelsOver(canvas, *label), 20);
+    EXPECT_GT(lightPixelsOver(canvas, *navigation->navigationBar()), 20);
 }
 
 } // namespace

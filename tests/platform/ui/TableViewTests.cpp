@@ -40,7 +40,7 @@ public:
         auto titled = dynamic_cast<ui::TableViewHeaderFooterView*>(&header);
         log.push_back("header " + std::to_string(section) + " " +
                       (titled ? titled->textLabel()->text().value_or("") : "?"));
-        titled->textLabel()->textColor = graphics::Color::white();
+        titled->textLabel()->textColor = graphics::Color::red();
     }
     void didSelectRowAt(ui::TableView&, const IndexPath& path) override {
         log.push_back("select " + std::to_string(path.row()));
@@ -84,7 +84,7 @@ TEST_F(TableViewTest, ShowsRowsUnderATitledHeaderInOrder) {
     const auto header =
         std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->headerView(0));
     ASSERT_TRUE(header);
-    EXPECT_EQ(header->textLabel()->textColor, graphics::Color::white());
+    EXPECT_EQ(header->textLabel()->textColor, graphics::Color::red());
 }
 
 TEST_F(TableViewTest, ASectionWithoutTitleHasNoHeader) {
