@@ -110,15 +110,20 @@ void CategoryViewController::gifsDidLoad(const std::optional<GifContent>& page,
                                          const std::optional<foundation::Error>& error,
                                          const std::optional<std::string>& query, bool isLoadMore) {
     const bool failed = error || !page;
-    if (failed && !isLoadMore) {
+    const bool empty = !failed && page->data && page->data->empty();
+    if (isLoadMore && (failed || empty)) {
+        // A later page that adds nothing must not hide or contradict the items shown.
+        stopSpinner();
+        return;
+    }
+    if (failed) {
         stopSpinner();
         if (auto grid = collectionView.lock())
             grid->setAlpha(0);
         showNoResultsLabel();
         return;
     }
-    // A failed later page is taken as an empty one, so the items already shown fade back in.
-    if (failed || (page->data && page->data->empty())) {
+    if (empty) {
         if (auto grid = collectionView.lock())
             grid->setAlpha(0);
         showNoResultsLabel();
@@ -132,7 +137,8 @@ void CategoryViewController::gifsDidLoad(const std::optional<GifContent>& page,
 void CategoryViewController::showPage(const GifContent& page,
                                       const std::optional<std::string>& query, bool isLoadMore) {
     if (!containsNoBlockedWord(lowercased(query.value_or("")))) {
-        showNoResultsLabel();
+        if (!isLoadMore)
+            showNoResultsLabel();
         return;
     }
     std::optional<std::vector<Content>> items;

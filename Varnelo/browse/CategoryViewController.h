@@ -23,7 +23,8 @@ namespace varnelo {
 //   "No Results" and nothing else; items whose title and slug both carry one are dropped.
 // - favourites (`isFavorites`): every stored favourite, newest first, read again whenever the
 //   detail screen opened from the grid adds or removes one.
-// A page that adds nothing never hides what the grid already shows. While on screen it
+// Only a first page shows "No Results": a later page that fails or adds nothing leaves the
+// grid and its items as they are. While on screen it
 // restarts its visible players whenever the application becomes active. Main queue only.
 class CategoryViewController : public ui::ViewController {
     struct Key {

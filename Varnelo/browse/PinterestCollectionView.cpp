@@ -4,6 +4,7 @@
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestLayout.h"
 #include "Varnelo/media/CacheManager.h"
+#include "Varnelo/service/ItemDimension.h"
 #include "Varnelo/ui/ViewHelpers.h"
 #include "dispatch/Queue.h"
 #include "foundation/NotificationCenter.h"
@@ -14,49 +15,11 @@
 
 #include <cassert>
 #include <cctype>
-#include <cstdlib>
-#include <string_view>
 
 namespace varnelo {
 namespace {
 
 constexpr double heightWithoutOriginal = 120.0;
-
-// The leading number of the text, read as the platform's text-to-float conversion reads it:
-// blanks first are skipped, and a text that does not start with a number is 0.
-float leadingFloat(std::string_view text) {
-    size_t end = 0;
-    while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end])))
-        ++end;
-    const size_t start = end;
-    const auto digitsFrom = [&](size_t at) {
-        size_t stop = at;
-        while (stop < text.size() && std::isdigit(static_cast<unsigned char>(text[stop])))
-            ++stop;
-        return stop;
-    };
-    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
-        ++end;
-    const size_t integerEnd = digitsFrom(end);
-    size_t numberEnd = integerEnd;
-    bool hasDigits = integerEnd > end;
-    if (numberEnd < text.size() && text[numberEnd] == '.') {
-        const size_t fractionEnd = digitsFrom(numberEnd + 1);
-        hasDigits = hasDigits || fractionEnd > numberEnd + 1;
-        numberEnd = fractionEnd;
-    }
-    if (!hasDigits)
-        return 0;
-    if (numberEnd < text.size() && (text[numberEnd] == 'e' || text[numberEnd] == 'E')) {
-        size_t exponent = numberEnd + 1;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
-            ++exponent;
-        if (const size_t exponentEnd = digitsFrom(exponent); exponentEnd > exponent)
-            numberEnd = exponentEnd;
-    }
-    const std::string number(text.substr(start, numberEnd - start));
-    return std::strtof(number.c_str(), nullptr);
-}
 
 // Only these are ever streamed: an address from the service's JSON must not reach a local
 // file or another protocol through the player.
@@ -319,11 +282,12 @@ double PinterestCollectionView::heightForItem(const ui::IndexPath& indexPath) {
     if (indexPath.item < 0 || static_cast<size_t>(indexPath.item) >= data.size())
         return heightWithoutOriginal;
     const auto& images = data[static_cast<size_t>(indexPath.item)].images;
-    if (!images || !images->original || !images->original->height)
+    const auto height =
+        images && images->original ? itemDimension(images->original->height) : std::nullopt;
+    if (!height)
         return heightWithoutOriginal;
-    const double height = leadingFloat(*images->original->height);
     const bool isPad = ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad;
-    return height * (isPad ? 2.5 : 1.15);
+    return *height * (isPad ? 2.5 : 1.15);
 }
 
 } // namespace varnelo

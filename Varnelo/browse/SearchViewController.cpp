@@ -67,6 +67,8 @@ void SearchViewController::viewDidLoad() {
                 self->loadMore();
         };
         grid->setContentInset({gridTopInset, 0, 0, 0});
+        // At rest the grid shows its top, inset included, as a grid scrolled back up does.
+        grid->setContentOffset(grid->minimumContentOffset());
     }
     fetchGifs("", false, ApiEndPoint::tranding);
     GifManager::getTrendingSearches(
@@ -103,6 +105,23 @@ void SearchViewController::viewDidDisappear(bool animated) {
 void SearchViewController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
     updateHeaderPosition();
+    placeGridBelowNavigationBar();
+}
+
+void SearchViewController::placeGridBelowNavigationBar() {
+    const auto grid = collectionView.lock();
+    const auto header = headerView.lock();
+    if (!grid || !header)
+        return;
+    // The grid begins where the band does, so its top inset (the band's height) puts the first
+    // row just below the band; from the screen's top it would lie under the navigation bar and
+    // the search field.
+    const auto bounds = view()->bounds();
+    const double top = header->frame().minY();
+    const auto frame = graphics::Rect::make(bounds.minX(), top, bounds.width(),
+                                            std::max(0.0, bounds.maxY() - top));
+    if (grid->frame() != frame)
+        grid->setFrame(frame);
 }
 
 void SearchViewController::prepare(ui::StoryboardSegue& segue,

@@ -95,7 +95,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
-    // Places the header band under the navigation bar, as the scene's layout wants it.
+    // Places the header band under the navigation bar, and the grid from the band's top to the
+    // bottom of the screen.
     void viewDidLayoutSubviews() override;
     void prepare(ui::StoryboardSegue& segue, const std::shared_ptr<ui::Responder>& sender) override;
 
@@ -146,6 +147,7 @@ private:
                             std::int64_t offset);
     static void requestSuggestions(const std::shared_ptr<SearchSuggestionsViewController>& list,
                                    const std::string& text);
+    void placeGridBelowNavigationBar();
     void loadMore();
     void pausePlayers();
     void observeActivation();

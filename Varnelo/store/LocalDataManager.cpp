@@ -75,8 +75,11 @@ const persistence::Configuration& LocalDataManager::configuration() {
 }
 
 foundation::Expected<std::shared_ptr<Realm>> LocalDataManager::realm() {
-    if (!dispatch::isMainThread())
+    if (!dispatch::isMainThread()) {
+        // Said aloud: otherwise the caller only sees "not a favourite" or an empty list.
+        foundation::print(offMainQueueLine);
         return makeError(LocalDataManagerError::wrongQueue);
+    }
     // Opened once, on the main thread; a file that failed to open is not tried again.
     static const foundation::Expected<std::shared_ptr<Realm>> opened = openRealm();
     return opened;

@@ -16,7 +16,8 @@ namespace varnelo {
 // opened on first use and kept for the life of the process.
 //
 // Main queue only: the handle is confined to the main thread, and every operation called
-// from another thread fails with LocalDataManagerError::wrongQueue, doing nothing. Every
+// from another thread fails with LocalDataManagerError::wrongQueue, doing nothing but printing
+// offMainQueueLine (one line per use). Every
 // operation refreshes the handle first and completes before it returns.
 //
 // A file that cannot be opened (damaged, or of a newer schema version) is left untouched and
@@ -25,6 +26,9 @@ namespace varnelo {
 // found.
 class LocalDataManager {
 public:
+    static constexpr const char* offMainQueueLine =
+        "The favourites database was used off the main queue; the use was refused";
+
     LocalDataManager() = delete;
 
     [[nodiscard]] static const persistence::Configuration& configuration();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <sstream>
 #include <string_view>
 
@@ -56,6 +57,31 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+bool hasLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char character) {
+        const auto byte = static_cast<unsigned char>(character);
+        return byte >= 0x80 || std::isalpha(byte);
+    });
+}
+
+// FNV-1a over the query's words and the item's id: stable across runs and platforms, and
+// different for different queries, so each search fills up with its own selection.
+std::uint64_t fillRank(const std::vector<std::string>& words, const std::string& id) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&](std::string_view text) {
+        for (const char character : text) {
+            hash ^= static_cast<unsigned char>(character);
+            hash *= 1099511628211ull;
+        }
+        hash ^= 0xff;
+        hash *= 1099511628211ull;
+    };
+    for (const std::string& word : words)
+        mix(word);
+    mix(id);
+    return hash;
+}
+
 } // namespace
 
 std::vector<const Item*> ratedAtMost(const std::vector<Item>& items, const std::string& rating) {
@@ -80,6 +106,23 @@ std::vector<const Item*> matching(const std::vector<const Item*>& items, const s
                         [&](const std::string& word) { return holds(*item, word); }))
             matches.push_back(item);
     return matches;
+}
+
+std::vector<const Item*> searchResults(const std::vector<const Item*>& items,
+                                       const std::string& query) {
+    if (!hasLetter(query))
+        return {};
+    std::vector<const Item*> found = matching(items, query);
+    std::vector<const Item*> rest;
+    for (const Item* item : items)
+        if (std::find(found.begin(), found.end(), item) == found.end())
+            rest.push_back(item);
+    const std::vector<std::string> words = wordsOf(query);
+    std::stable_sort(rest.begin(), rest.end(), [&](const Item* first, const Item* second) {
+        return fillRank(words, first->id) < fillRank(words, second->id);
+    });
+    found.insert(found.end(), rest.begin(), rest.end());
+    return found;
 }
 
 std::vector<std::string> termsStartingWith(const std::vector<std::string>& terms,

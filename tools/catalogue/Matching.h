@@ -18,6 +18,13 @@ std::vector<const Item*> ratedAtMost(const std::vector<Item>& items, const std::
 // query has no word.
 std::vector<const Item*> matching(const std::vector<const Item*>& items, const std::string& query);
 
+// What a search finds, as the live service does for any ordinary query: the matching items
+// first, then every other item in an order fixed by the query, so a query with no match
+// still shows items. A query without a letter (punctuation or digits only) finds nothing.
+// Non-ASCII bytes count as letters.
+std::vector<const Item*> searchResults(const std::vector<const Item*>& items,
+                                       const std::string& query);
+
 // Up to `limit` terms that begin with `query`, or have a word that does; none for a blank
 // query. The terms keep their order.
 std::vector<std::string> termsStartingWith(const std::vector<std::string>& terms,

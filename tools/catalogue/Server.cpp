@@ -334,7 +334,7 @@ std::string Server::trendingBody(const Request& request) const {
 
 std::string Server::searchBody(const Request& request) const {
     const auto rated = matching::ratedAtMost(catalogue_.items, request.get_param_value("rating"));
-    return pageBody(matching::matching(rated, request.get_param_value("q")), request);
+    return pageBody(matching::searchResults(rated, request.get_param_value("q")), request);
 }
 
 std::string Server::categoriesBody(const Request&) const {

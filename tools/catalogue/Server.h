@@ -30,7 +30,7 @@ namespace catalogue {
 // "/v1/gifs/search/tags" answer JSON with "data", "pagination" and "meta" to any request with
 // an "api_key" (401 with a "meta" block without one; other query keys are ignored), and
 // "/media/<id>/<file>" serves the generated files, byte ranges included. The trending feed
-// and every search with matches go on past the catalogue's end under new ids.
+// and every search that finds items go on past the catalogue's end under new ids.
 //
 // Requests are answered on the server's own threads. start() and stop() belong to the thread
 // that owns the server; failNext() may be called from any thread.

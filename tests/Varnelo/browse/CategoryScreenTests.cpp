@@ -109,27 +109,72 @@ TEST_F(CategoryScreen, AFailedFirstPageShowsNoResultsAndStaysHidden) {
     EXPECT_FALSE(screen->loadingSpinner.lock()->isAnimating());
 }
 
-TEST_F(CategoryScreen, AFailedLaterPageKeepsTheItemsShown) {
+// The items still shown and never hidden, not even for a moment, and no label.
+void expectUntouched(CategoryViewController& screen, varnelo::PinterestCollectionView& grid,
+                     const std::vector<std::optional<std::string>>& shown) {
+    EXPECT_EQ(noResultsLabels(screen), 0);
+    EXPECT_EQ(idsOf(grid.data), shown);
+    EXPECT_EQ(grid.alpha(), 1);
+    const auto fade =
+        std::dynamic_pointer_cast<ui::BasicAnimation>(grid.layer()->animation("opacity"));
+    if (fade && fade->fromValue) {
+        EXPECT_EQ(*fade->fromValue, ui::AnimationValue(1.0));
+    }
+}
+
+TEST_F(CategoryScreen, AFailedLaterPageFromTheServiceKeepsTheItemsShown) {
     openResults("funny");
     const auto shown = idsOf(grid->data);
     dispatch::advance(CategoryViewController::gridFadeDelay + 1);
     server.failNext(1, catalogue::Fault::httpStatus(500));
+    // Every answer stops the spinner: started again, its stop marks the failed answer.
+    const auto spinner = screen->loadingSpinner.lock();
+    spinner->startAnimating();
     ASSERT_TRUE(scrollUntilFetching());
-    ASSERT_TRUE(waitFor([&] { return noResultsLabels(*screen) == 1; }));
-    EXPECT_EQ(idsOf(grid->data), shown);
-    EXPECT_TRUE(fadesBackIn(*grid));
+    ASSERT_TRUE(waitFor([&] { return !spinner->isAnimating(); }));
+    expectUntouched(*screen, *grid, shown);
     EXPECT_EQ(screen->currentOffset, 30);
 }
 
-TEST_F(CategoryScreen, AnEmptyLaterPageFadesTheItemsBackIn) {
+TEST_F(CategoryScreen, ALaterPageThatAddsNothingLeavesTheGridAsItIs) {
+    GifContent empty;
+    empty.data.emplace();
+    GifContent blockedItems;
+    blockedItems.data = std::vector<Content>{item("x", "virus", "virus")};
+    GifContent funnyItems;
+    funnyItems.data = std::vector<Content>{item("x", "funny", "funny")};
+    const struct {
+        const char* name;
+        std::optional<GifContent> page;
+        std::optional<foundation::Error> error;
+        std::optional<std::string> query;
+    } cases[] = {
+        {"error", std::nullopt, foundation::Error{"test", 1, "failed"}, "funny"},
+        {"error beside a page", funnyItems, foundation::Error{"test", 1, "failed"}, "funny"},
+        {"no page", std::nullopt, std::nullopt, "funny"},
+        {"empty list", empty, std::nullopt, "funny"},
+        {"only blocked items", blockedItems, std::nullopt, "funny"},
+        {"blocked search text", funnyItems, std::nullopt, "covid news"},
+    };
     openResults("funny");
     const auto shown = idsOf(grid->data);
     dispatch::advance(CategoryViewController::gridFadeDelay + 1);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        screen->gifsDidLoad(test.page, test.error, test.query, true);
+        expectUntouched(*screen, *grid, shown);
+        dispatch::advance(CategoryViewController::gridFadeDelay + 1);
+    }
+}
+
+TEST_F(CategoryScreen, AnEmptyFirstPageShowsNoResultsAndAnEmptyGrid) {
+    screen = openCategoryScreen(std::nullopt);
+    grid = screen->collectionView.lock();
     GifContent empty;
     empty.data.emplace();
-    screen->gifsDidLoad(empty, std::nullopt, "funny", true);
+    screen->gifsDidLoad(empty, std::nullopt, "funny", false);
     EXPECT_EQ(noResultsLabels(*screen), 1);
-    EXPECT_EQ(idsOf(grid->data), shown);
+    EXPECT_TRUE(grid->data.empty());
     EXPECT_TRUE(fadesBackIn(*grid));
 }
 

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "ui/Device.h"
 
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -302,6 +303,11 @@ TEST_F(GridScreen, ItemHeightsComeFromTheOriginalRendition) {
         {"not a number", "tall", true, ui::UserInterfaceIdiom::phone, 0.0},
         {"leading number", " 12.5px", true, ui::UserInterfaceIdiom::pad, 31.25},
         {"exponent", "1e2", true, ui::UserInterfaceIdiom::pad, 250.0},
+        {"largest", "100000", true, ui::UserInterfaceIdiom::phone, 115000.0},
+        {"too large", "100001", true, ui::UserInterfaceIdiom::phone, 120.0},
+        {"beyond float", "1e39", true, ui::UserInterfaceIdiom::phone, 120.0},
+        {"infinite", "inf", true, ui::UserInterfaceIdiom::phone, 120.0},
+        {"negative", "-5", true, ui::UserInterfaceIdiom::pad, 120.0},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -316,6 +322,16 @@ TEST_F(GridScreen, ItemHeightsComeFromTheOriginalRendition) {
         EXPECT_DOUBLE_EQ(grid->heightForItem(ui::IndexPath::make(0, 0)), testCase.height);
     }
     ui::Device::current().reset();
+}
+
+TEST_F(GridScreen, AnEndlessHeightLeavesTheGridFinite) {
+    auto items = firstItems(trendingPage(0), 4);
+    items[1].images->original->height = "1e39";
+    grid->setData(items, false);
+    grid->layoutIfNeeded();
+    const double height = grid->contentSize().height;
+    EXPECT_TRUE(std::isfinite(height)) << height;
+    EXPECT_LT(height, 10000);
 }
 
 TEST_F(GridScreen, AnswersAFlowLayoutWithItsInsetsAndHeaderSize) {

@@ -66,22 +66,58 @@ TEST_F(SearchRoad, KeepsTheHeaderBandUnderTheNavigationBarWhileScrolling) {
     EXPECT_EQ(header->frame().height(), 110);
 }
 
-TEST_F(SearchRoad, AnEmptyPageHidesOnlyAFirstLoad) {
+TEST_F(SearchRoad, AtRestTheFirstRowLiesFullyBelowTheBand) {
+    openSearchScreen();
+    const auto grid = search->collectionView.lock();
+    const auto header = search->headerView.lock();
+    window->layoutIfNeeded();
+    const double barBottom =
+        navigation->navigationBar()->convert(navigation->navigationBar()->bounds(), nullptr).maxY();
+    const double bandBottom = header->convert(header->bounds(), nullptr).maxY();
+    ASSERT_GE(bandBottom, barBottom + SearchViewController::gridTopInset);
+    EXPECT_EQ(grid->contentInset().top, SearchViewController::gridTopInset);
+
+    for (int column = 0; column < 2; ++column) {
+        SCOPED_TRACE(column);
+        const auto cell = grid->cellForItem(ui::IndexPath::make(column, 0));
+        ASSERT_TRUE(cell);
+        const auto inWindow = cell->convert(cell->bounds(), nullptr);
+        EXPECT_GE(inWindow.minY(), bandBottom);
+        EXPECT_LE(inWindow.maxY(), window->bounds().maxY());
+    }
+}
+
+TEST_F(SearchRoad, ALaterPageThatFailsOrIsEmptyKeepsTheItemsShown) {
+    varnelo::GifContent empty;
+    empty.data.emplace();
+    const struct {
+        const char* name;
+        std::optional<varnelo::GifContent> page;
+        std::optional<foundation::Error> error;
+    } cases[] = {
+        {"error", std::nullopt, foundation::Error{"test", 1, "failed"}},
+        {"error beside a page", empty, foundation::Error{"test", 1, "failed"}},
+        {"no page", std::nullopt, std::nullopt},
+        {"empty list", empty, std::nullopt},
+        {"no list", varnelo::GifContent{}, std::nullopt},
+    };
     openSearchScreen();
     const auto grid = search->collectionView.lock();
     const auto shown = idsOf(grid->data);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        search->gifsDidLoad(test.page, test.error, true);
+        dispatch::mainloop::drain();
+        EXPECT_EQ(grid->alpha(), 1);
+        EXPECT_EQ(idsOf(grid->data), shown);
+    }
+}
+
+TEST_F(SearchRoad, AnEmptyFirstPageHidesTheGrid) {
+    openSearchScreen();
+    const auto grid = search->collectionView.lock();
     varnelo::GifContent empty;
     empty.data.emplace();
-
-    search->gifsDidLoad(empty, std::nullopt, true);
-    dispatch::mainloop::drain();
-    EXPECT_EQ(grid->alpha(), 1);
-    EXPECT_EQ(idsOf(grid->data), shown);
-
-    search->gifsDidLoad(varnelo::GifContent{}, std::nullopt, true);
-    dispatch::mainloop::drain();
-    EXPECT_EQ(grid->alpha(), 1);
-
     search->gifsDidLoad(empty, std::nullopt, false);
     EXPECT_EQ(grid->alpha(), 0);
 }

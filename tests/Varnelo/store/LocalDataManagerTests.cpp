@@ -9,6 +9,7 @@
 #include "platform/persistence/SqliteShell.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::fileBytes;
@@ -257,6 +258,40 @@ TEST_F(LocalDataManagerTest, UseOffTheMainQueueAfterOpeningIsRefusedToo) {
     });
     EXPECT_TRUE(refused);
     EXPECT_EQ(storedIds(), std::vector<std::string>{"a"});
+}
+
+TEST_F(LocalDataManagerTest, EachUseOffTheMainQueuePrintsOneLine) {
+    ASSERT_TRUE(LocalDataManager::save(std::vector{favourite("a")}, true));
+    const std::string refusal = LocalDataManager::offMainQueueLine;
+    const struct {
+        const char* use;
+        std::function<void()> run;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"realm", [] { (void)LocalDataManager::realm(); }, {refusal}},
+        {"getObjects", [] { (void)LocalDataManager::getObjects<LocalGif>(); }, {refusal}},
+        {"getObject", [] { (void)lookUp("a"); }, {refusal}},
+        {"save",
+         [] { (void)LocalDataManager::save(std::vector{favourite("b")}, true); },
+         {refusal}},
+        {"deleteObjects",
+         [] { (void)LocalDataManager::deleteObjects(std::vector{favourite("a")}); },
+         {refusal, "Failed to delete object 😧"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.use);
+        foundation::Console::Capture console;
+        dispatch::Queue::global().sync(each.run);
+        dispatch::Queue::global().sync(each.run);
+        auto twice = each.lines;
+        twice.insert(twice.end(), each.lines.begin(), each.lines.end());
+        EXPECT_EQ(console.lines(), twice);
+    }
+
+    // The main queue stays silent.
+    foundation::Console::Capture console;
+    EXPECT_EQ(storedIds(), std::vector<std::string>{"a"});
+    EXPECT_TRUE(console.lines().empty());
 }
 
 } // namespace

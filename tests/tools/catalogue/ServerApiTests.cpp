@@ -239,10 +239,22 @@ TEST_F(CatalogueApi, ExtraQueryKeysAreIgnored) {
     EXPECT_EQ(idsOf(extra), idsOf(plain));
 }
 
-TEST_F(CatalogueApi, SearchMatchesTitlesAndTagsWhateverTheLetterCase) {
+std::set<std::string> everyItemId() {
+    std::set<std::string> ids;
+    for (const auto& item : catalogueIndex().at("items"))
+        ids.insert(item.at("id").get<std::string>());
+    return ids;
+}
+
+std::string searchTarget(const std::string& query, std::int64_t offset, std::int64_t limit) {
+    return "/v1/gifs/search?q=" + query + "&api_key=k&limit=" + std::to_string(limit) +
+           "&offset=" + std::to_string(offset);
+}
+
+TEST_F(CatalogueApi, SearchPutsMatchesFirstWhateverTheLetterCaseThenEveryOtherItem) {
     struct Case {
         std::string query;
-        std::vector<std::string> ids;
+        std::vector<std::string> matches;
     };
     const Case cases[] = {
         {"MANDELBROT", {"vn21fractal", "vn22fractal", "vn23fractal", "vn24fractal", "vn25fractal"}},
@@ -250,33 +262,60 @@ TEST_F(CatalogueApi, SearchMatchesTitlesAndTagsWhateverTheLetterCase) {
         {"sierpinski%20triangle", {"vn46carpet", "vn48carpet"}},
         {"RULE%20110", {"vn33rule"}},
         {"bars%20BOUNCE", {"vn10bars"}},
+        {"cat", {}},
+        {"hello", {}},
         {"nothing-like-this", {}},
-        {"", {}},
+        {"caf%C3%A9", {}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.query);
-        const auto limit = std::to_string(test.ids.size() + 1);
-        const json page = getJson("/v1/gifs/search?q=" + test.query + "&api_key=k&limit=" + limit);
-        auto ids = idsOf(page);
-        if (!test.ids.empty()) {
-            // One more than the matches: the search goes on with the first match again.
-            ASSERT_EQ(ids.size(), test.ids.size() + 1);
-            EXPECT_EQ(ids.back(), test.ids.front() + "-1");
-            ids.pop_back();
-        }
-        EXPECT_THAT(ids, ElementsAreArray(test.ids));
-        EXPECT_EQ(page.at("pagination").at("total_count"),
-                  static_cast<std::int64_t>(test.ids.size()) * rounds);
+        const json page = getJson(searchTarget(test.query, 0, itemCount()));
+        const auto ids = idsOf(page);
+        ASSERT_EQ(ids.size(), static_cast<std::size_t>(itemCount()));
+        EXPECT_THAT(std::vector(ids.begin(), ids.begin() + std::ssize(test.matches)),
+                    ElementsAreArray(test.matches));
+        EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()), everyItemId());
+        EXPECT_EQ(page.at("pagination").at("total_count"), itemCount() * rounds);
     }
 }
 
-TEST_F(CatalogueApi, SearchPagesThroughItsMatchesAgainUnderNewIds) {
-    const json first = getJson("/v1/gifs/search?q=mandelbrot&api_key=k&limit=3&offset=3");
-    EXPECT_THAT(idsOf(first), ElementsAre("vn24fractal", "vn25fractal", "vn21fractal-1"));
-    const json later = getJson("/v1/gifs/search?q=mandelbrot&api_key=k&limit=3&offset=1000");
-    EXPECT_THAT(idsOf(later), ElementsAre("vn21fractal-200", "vn22fractal-200", "vn23fractal-200"));
+TEST_F(CatalogueApi, SearchWithoutALetterFindsNothing) {
+    for (const std::string query : {"", "%20%20", "123", "110", "!!!", "%2B%2B%20-42%3F", "%23"}) {
+        SCOPED_TRACE(query);
+        const json page = getJson(searchTarget(query, 0, 25));
+        EXPECT_THAT(page.at("data"), IsEmpty());
+        EXPECT_EQ(page.at("pagination").at("total_count"), 0);
+    }
+}
+
+TEST_F(CatalogueApi, SearchFillsUpInAnOrderFixedByTheQuery) {
+    const auto hello = idsOf(getJson(searchTarget("hello", 0, itemCount())));
+    EXPECT_EQ(idsOf(getJson(searchTarget("hello", 0, itemCount()))), hello);
+    EXPECT_EQ(idsOf(getJson(searchTarget("HELLO", 0, itemCount()))), hello);
+    EXPECT_NE(idsOf(getJson(searchTarget("world", 0, itemCount()))), hello);
+}
+
+TEST_F(CatalogueApi, SearchPagesThroughTheWholeListAgainUnderNewIds) {
+    const std::int64_t n = itemCount();
+    const auto whole = idsOf(getJson(searchTarget("mandelbrot", 0, n)));
+    ASSERT_EQ(std::ssize(whole), n);
+    const std::int64_t limit = 7;
+    std::vector<std::string> paged;
+    for (std::int64_t offset = 0; offset < 2 * n; offset += limit) {
+        const auto ids = idsOf(getJson(searchTarget("mandelbrot", offset, limit)));
+        ASSERT_EQ(std::ssize(ids), limit) << offset;
+        paged.insert(paged.end(), ids.begin(), ids.end());
+    }
+    for (std::int64_t at = 0; at < 2 * n; ++at)
+        EXPECT_EQ(paged.at(static_cast<std::size_t>(at)),
+                  whole.at(static_cast<std::size_t>(at % n)) + (at < n ? "" : "-1"))
+            << at;
+
+    const std::int64_t far = 200 * n + 3;
+    const json later = getJson(searchTarget("mandelbrot", far, 1));
+    EXPECT_THAT(idsOf(later), ElementsAre(whole.at(3) + "-200"));
     EXPECT_EQ(later.at("data").at(0).at("images").at("original").at("mp4"),
-              server.baseUrl() + "/media/vn21fractal/original.mp4");
+              server.baseUrl() + "/media/" + whole.at(3) + "/original.mp4");
 }
 
 TEST_F(CatalogueApi, TagSuggestionsBeginWithTheTypedText) {
@@ -312,7 +351,8 @@ TEST_F(CatalogueApi, EveryCategoryFindsItsItems) {
         EXPECT_TRUE(category.at("gif").at("id").is_string());
         httplib::Params params{{"q", name}, {"api_key", "k"}};
         const json found = getJson(httplib::append_query_params("/v1/gifs/search", params));
-        EXPECT_GT(found.at("pagination").at("total_count"), 0);
+        ASSERT_FALSE(found.at("data").empty());
+        EXPECT_EQ(found.at("data").at(0).at("id"), category.at("gif").at("id"));
     }
 }
 
