@@ -14,21 +14,11 @@
 #include "ui/WeakSelf.h"
 
 #include <cassert>
-#include <cctype>
 
 namespace varnelo {
 namespace {
 
 constexpr double heightWithoutOriginal = 120.0;
-
-// Only these are ever streamed: an address from the service's JSON must not reach a local
-// file or another protocol through the player.
-bool isWebAddress(const foundation::Url& url) {
-    std::string scheme = url.scheme();
-    for (auto& character : scheme)
-        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    return scheme == "http" || scheme == "https";
-}
 
 const std::string* fixedWidthMp4(const Content& item) {
     if (!item.images || !item.images->fixedWidth || !item.images->fixedWidth->mp4)
@@ -202,8 +192,10 @@ void PinterestCollectionView::deliverMedia(GifImageCollectionViewCell& cell,
         cell.play(*localFile);
         return;
     }
+    // An address from the service's JSON must not reach a local file or another protocol
+    // through the player.
     const auto remote = foundation::Url::parse(remoteUrl);
-    if (remote && isWebAddress(*remote))
+    if (remote && remote->isHttpOrHttps())
         cell.play(*remote);
 }
 

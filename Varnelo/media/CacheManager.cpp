@@ -6,20 +6,12 @@
 #include "foundation/Sandbox.h"
 #include "net/ReadContents.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <openssl/sha.h>
 
 namespace varnelo {
 namespace {
-
-bool isHttpScheme(const foundation::Url& url) {
-    std::string scheme = url.scheme();
-    for (char& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return scheme == "http" || scheme == "https";
-}
 
 // Keeps the name inside its folder and tells apart texts that differ only by these bytes.
 std::string escapedForFileName(const std::string& text) {
@@ -83,7 +75,7 @@ const foundation::Url& CacheManager::mainDirectoryUrl() {
 std::optional<foundation::Url> CacheManager::fileUrl(const std::string& prefix,
                                                      const std::string& remoteUrl) {
     const auto remote = foundation::Url::parse(remoteUrl);
-    if (!remote || !isHttpScheme(*remote))
+    if (!remote || !remote->isHttpOrHttps())
         return std::nullopt;
     const std::string lastComponent = remote->lastPathComponent();
     if (lastComponent.empty())

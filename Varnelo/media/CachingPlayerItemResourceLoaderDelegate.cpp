@@ -66,6 +66,9 @@ bool CachingPlayerItem::ResourceLoaderDelegate::shouldWaitForLoadingOfRequestedR
     }
     pendingRequests_.push_back(std::move(loadingRequest));
     answerPendingRequests();
+    // After the end nothing more comes that it could wait for.
+    if (downloadEnded_)
+        finishPendingRequests(std::nullopt);
     return true;
 }
 
@@ -130,6 +133,7 @@ void CachingPlayerItem::ResourceLoaderDelegate::didCompleteWithError(
             failure_ = error;
             finishPendingRequests(error);
         } else {
+            downloadEnded_ = true;
             answerPendingRequests();
             // Nothing more will come: a read past the end gets what there is.
             finishPendingRequests(std::nullopt);

@@ -67,6 +67,8 @@ private:
     std::weak_ptr<CachingPlayerItem> owner_;
     // Set once the download has failed: every pending and later request ends with it.
     std::optional<foundation::Error> failure_;
+    // Set once the whole body has arrived: every later request is answered and finished at once.
+    bool downloadEnded_ = false;
 };
 
 } // namespace varnelo

@@ -8,7 +8,6 @@
 #include "ui/WeakSelf.h"
 
 #include <cassert>
-#include <cctype>
 #include <string>
 
 namespace varnelo {
@@ -25,12 +24,7 @@ std::optional<std::string> originalMp4(const Content& content) {
 // file or through any other scheme.
 std::optional<foundation::Url> streamableAddress(const std::string& text) {
     auto url = foundation::Url::parse(text);
-    if (!url)
-        return std::nullopt;
-    std::string scheme = url->scheme();
-    for (auto& character : scheme)
-        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    if (scheme != "http" && scheme != "https")
+    if (!url || !url->isHttpOrHttps())
         return std::nullopt;
     return url;
 }
@@ -62,10 +56,11 @@ void GifPlayerView::setupPlayer() {
 
 void GifPlayerView::play(const Content& content, std::function<void()> completion) {
     assert(dispatch::isMainThread());
+    // Even a call that plays nothing outdates the answers still on their way.
+    const auto generation = ++playGeneration_;
     auto remoteUrl = originalMp4(content);
     if (!remoteUrl)
         return;
-    const auto generation = ++contentGeneration_;
     const std::string prefix = content.id.value_or("");
     dispatch::Queue::global(dispatch::QualityOfService::userInteractive)
         .async([weak = ui::weakSelf(this), prefix, remoteUrl = *remoteUrl, generation,
@@ -76,7 +71,7 @@ void GifPlayerView::play(const Content& content, std::function<void()> completio
                     dispatch::Queue::main().async(
                         [weak, remoteUrl, generation, completion, result = std::move(result)] {
                             auto self = weak.lock();
-                            if (!self || generation != self->contentGeneration_)
+                            if (!self || generation != self->playGeneration_)
                                 return;
                             self->playCachedResult(result, remoteUrl, completion);
                         });
@@ -101,9 +96,8 @@ void GifPlayerView::playCachedResult(const Result<foundation::Url>& result,
 
 void GifPlayerView::play(const foundation::Url& url) {
     assert(dispatch::isMainThread());
+    ++playGeneration_;
     avLayer_->setFrame(bounds());
-    if (aspect)
-        avLayer_->setVideoGravity(*aspect);
     auto item = media::PlayerItem::make(url);
     player_->replaceCurrentItem(item);
 

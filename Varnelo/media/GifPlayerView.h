@@ -22,9 +22,10 @@ namespace varnelo {
 // local file, or streams the remote address when the download fails; the delegate hears when
 // playback has started, and the end of the video seeks back to the start.
 //
-// Only the latest play(content) counts: a cache answer that arrives after the view was given
-// another item plays nothing and calls nothing. Only http and https addresses are streamed.
-// A pending lookup holds the view weakly. Main queue only.
+// Only the latest play call counts, by item or by address: a cache answer that arrives after
+// any later call plays nothing and calls nothing. A call for an item without an MP4 leaves the
+// current video playing. Only http and https addresses are streamed. A pending lookup holds
+// the view weakly. Main queue only.
 class GifPlayerView : public ui::View {
     struct Key {
         explicit Key() = default;
@@ -37,7 +38,8 @@ public:
 
     // The readiness observation of the latest play(url); owners may end it by assigning {}.
     foundation::Observation observer;
-    // The gravity the next play(url) gives the layer; none keeps the layer's.
+    // Owners may set it, but the layer keeps the resize-aspect gravity of its setup: applying
+    // this value stretched every video whose owner left it at resize.
     std::optional<media::VideoGravity> aspect = media::VideoGravity::resize;
     std::weak_ptr<GifPlayerViewDelegate> delegate;
 
@@ -46,8 +48,8 @@ public:
 
     // Plays the item's original MP4; returns at once. The completion runs on the main queue
     // right after the video was handed to the player, and never when the item has no such
-    // address, the view went away or was given another item meanwhile, or the fallback
-    // address is not http or https.
+    // address, the view went away or was told to play something else meanwhile, or the
+    // fallback address is not http or https.
     void play(const Content& content, std::function<void()> completion = {});
     // Replaces whatever the player was playing.
     void play(const foundation::Url& url);
@@ -63,8 +65,8 @@ private:
 
     const std::shared_ptr<media::Player> player_ = media::Player::make();
     const std::shared_ptr<media::PlayerLayer> avLayer_ = media::PlayerLayer::make();
-    // Numbers each play(content), so an answer for an earlier one is dropped.
-    std::uint64_t contentGeneration_ = 0;
+    // Numbers each play call, so a cache answer for an earlier one is dropped.
+    std::uint64_t playGeneration_ = 0;
 };
 
 } // namespace varnelo

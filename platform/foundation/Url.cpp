@@ -40,6 +40,16 @@ int hexValue(char c) {
     return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
 }
 
+// Schemes compare without regard to case (RFC 3986, 3.1); `lowercase` is in lower case.
+bool isScheme(std::string_view scheme, std::string_view lowercase) {
+    if (scheme.size() != lowercase.size())
+        return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(scheme[i])) != lowercase[i])
+            return false;
+    return true;
+}
+
 bool hasWellFormedEscapes(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%')
@@ -276,12 +286,11 @@ std::optional<std::string> Url::queryValue(std::string_view name) const {
 }
 
 bool Url::isFileUrl() const {
-    if (scheme_.size() != 4)
-        return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(scheme_[i])) != "file"[i])
-            return false;
-    return true;
+    return isScheme(scheme_, "file");
+}
+
+bool Url::isHttpOrHttps() const {
+    return isScheme(scheme_, "http") || isScheme(scheme_, "https");
 }
 
 std::string Url::lastPathComponent() const {

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] std::optional<std::string> queryValue(std::string_view name) const;
     [[nodiscard]] const std::optional<std::string>& fragment() const { return fragment_; }
     [[nodiscard]] bool isFileUrl() const;
+    // Whether the scheme is http or https, in any case: the only addresses the network code
+    // reads and the players stream.
+    [[nodiscard]] bool isHttpOrHttps() const;
 
     // The last component of path(); "" for "/" or an empty path.
     [[nodiscard]] std::string lastPathComponent() const;

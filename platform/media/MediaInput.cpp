@@ -25,12 +25,12 @@ std::string lowercased(std::string text) {
     return text;
 }
 
-Source sourceFor(const std::string& scheme, const AssetResourceLoader& loader) {
-    if (scheme == "file")
+Source sourceFor(const foundation::Url& url, const AssetResourceLoader& loader) {
+    if (url.isFileUrl())
         return Source::file;
-    if (scheme == "http" || scheme == "https")
+    if (url.isHttpOrHttps())
         return Source::network;
-    if (!scheme.empty() && loader.hasDelegate())
+    if (!url.scheme().empty() && loader.hasDelegate())
         return Source::resourceLoader;
     return Source::unsupported;
 }
@@ -114,7 +114,7 @@ MediaInput::~MediaInput() = default;
 foundation::Status MediaInput::openFormat(const foundation::Url& url,
                                           std::shared_ptr<AssetResourceLoader> loader) {
     const auto scheme = lowercased(url.scheme());
-    const auto source = sourceFor(scheme, *loader);
+    const auto source = sourceFor(url, *loader);
     if (source == Source::unsupported)
         return mediaError(scheme.empty() ? "the address has no scheme"
                                          : "the player cannot open \"" + scheme + "\" addresses");

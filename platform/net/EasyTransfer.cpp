@@ -1,6 +1,7 @@
 #include "net/EasyTransfer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace net::detail {
@@ -12,6 +13,11 @@ constexpr long maximumRedirects = 10;
 long milliseconds(double seconds) {
     // libcurl reads 0 as "no limit": the shortest limit we hand on is 1 ms.
     return std::max(1L, static_cast<long>(seconds * 1000));
+}
+
+// libcurl's stall limit is in whole seconds, and 0 would switch it off.
+long wholeSeconds(double seconds) {
+    return std::max(1L, static_cast<long>(std::ceil(seconds)));
 }
 
 } // namespace
@@ -40,7 +46,11 @@ CURLcode configureGet(CURL* handle, const std::string& address, const Timeouts& 
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, maximumRedirects);
     set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds(timeouts.connectSeconds));
-    set(CURLOPT_TIMEOUT_MS, milliseconds(timeouts.transferSeconds));
+    // Below one byte a second for the stall limit: in practice, no byte for that long. libcurl
+    // measures the speed over the last five seconds, so a stall right after a burst of bytes
+    // is noticed up to that much later.
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, wholeSeconds(timeouts.stallSeconds));
     set(CURLOPT_WRITEFUNCTION, write);
     set(CURLOPT_WRITEDATA, writeData);
     return result;

@@ -19,9 +19,9 @@ foundation::Error transportError(CURLcode code);
 void initialiseLibcurlOnce();
 
 // Sets up a handle for a GET of address whose body goes to write: http and https only, also for
-// every redirect, with the time-outs. A refused option can leave the handle in a state we did
-// not ask for (a bad protocol list refuses everything), so the first refusal stops and is
-// returned.
+// every redirect, with the connect and stall limits. A refused option can leave the handle in a
+// state we did not ask for (a bad protocol list refuses everything), so the first refusal stops and
+// is returned.
 [[nodiscard]] CURLcode configureGet(CURL* handle, const std::string& address,
                                     const Timeouts& timeouts, curl_write_callback write,
                                     void* writeData);

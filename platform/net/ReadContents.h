@@ -8,10 +8,10 @@ namespace net {
 
 // Reads the whole body of an http or https address, blocking the calling thread until it is
 // complete or has failed. Redirects are followed to http and https only; net::defaultTimeouts()
-// bound the wait. Fails with a transport error (refused scheme, time-out, a body shorter than
-// announced or cut off) or, for an answer whose status is not 2xx, with statusErrorDomain and the
-// status as the code. Local files are not read here: callers that mean a file read it through
-// foundation.
+// bound the wait for the connection and for each next byte, never the whole body. Fails with a
+// transport error (refused scheme, time-out, a body shorter than announced or cut off) or, for
+// an answer whose status is not 2xx, with statusErrorDomain and the status as the code. Local
+// files are not read here: callers that mean a file read it through foundation.
 [[nodiscard]] foundation::Expected<std::string> readContents(const std::string& address);
 
 } // namespace net

@@ -2,11 +2,13 @@
 
 namespace net {
 
-// Limits on one request, in seconds: establishing the connection, and the whole transfer from
-// start to last byte (redirects included).
+// Limits on one request, in seconds: establishing the connection, and a stall, the longest
+// wait for the next byte of the answer (for each request of a redirect chain). A transfer that
+// keeps receiving, however slowly, is never cut: large media on a slow link still arrives.
 struct Timeouts {
     double connectSeconds = 15;
-    double transferSeconds = 60;
+    // Counted in whole seconds; a fraction rounds up.
+    double stallSeconds = 20;
 
     bool operator==(const Timeouts&) const = default;
 };

@@ -49,7 +49,7 @@ struct Lookup {
 class CacheManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        net::setDefaultTimeouts({.connectSeconds = 10, .transferSeconds = 10});
+        net::setDefaultTimeouts({.connectSeconds = 10, .stallSeconds = 10});
         auto& server = local.server();
         server.Get(R"(/media/.*)", [this](const httplib::Request&, httplib::Response& response) {
             ++mediaRequests;

@@ -200,6 +200,40 @@ TEST_F(CachingPlayerItemTest, ServesByteRangesEqualToTheFile) {
     EXPECT_EQ(requests, 1) << "the first read started the download; download() adds none";
 }
 
+TEST_F(CachingPlayerItemTest, AnswersAReadMadeAfterTheDownloadEndedAtOnce) {
+    auto item = makeItem("/tail.mp4");
+    item->download();
+    ASSERT_TRUE(mediatest::waitUntil([&] { return owner->finished().has_value(); }));
+    const auto size = static_cast<int64_t>(files.at("/tail.mp4").size());
+    struct Case {
+        const char* name;
+        bool wantsContentInformation;
+        int64_t offset;
+        int64_t length;
+        int64_t expectedEnd;
+    };
+    const Case cases[] = {
+        {"inside the file", true, 0, 16, 16},
+        {"running past the end", false, size - 10, 100, size},
+        {"starting at the end", true, size, 16, size},
+        {"starting past the end", false, size + 100, 16, size + 100},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto request = media::LoadingRequest::make(item->asset()->url().absoluteString(),
+                                                   testCase.wantsContentInformation,
+                                                   testCase.offset, testCase.length);
+        item->asset()->resourceLoader().submit(request);
+        ASSERT_TRUE(mediatest::waitUntil([&] { return request->isFinished(); }));
+        EXPECT_EQ(request->dataRequest()->currentOffset(), testCase.expectedEnd);
+        if (testCase.wantsContentInformation) {
+            EXPECT_EQ(request->contentInformationRequest()->contentType(), "video/mp4");
+            EXPECT_EQ(request->contentInformationRequest()->contentLength(), size);
+        }
+    }
+    EXPECT_EQ(requests, 1) << "answered from the bytes already downloaded";
+}
+
 TEST_F(CachingPlayerItemTest, AFailedDownloadFailsTheItemAndEveryLaterRead) {
     struct Case {
         const char* name;

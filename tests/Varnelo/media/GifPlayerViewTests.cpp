@@ -108,15 +108,29 @@ TEST_F(GifPlayerViewTest, SetsUpASilentPlayerThatLoopsByItself) {
 
 TEST_F(GifPlayerViewTest, PlaysACachedItemFromItsFileThenTellsTheDelegate) {
     const auto content = cachedItem("cached");
-    view->aspect = media::VideoGravity::resizeAspectFill;
     view->play(content, owner->completion("completion"));
 
     ASSERT_TRUE(waitUntilStarted());
     EXPECT_EQ(owner->events, (std::vector<std::string>{"completion", "started"}));
     EXPECT_TRUE(owner->playingWhenTold);
     EXPECT_EQ(playingAddress(), foundation::Url::fileUrl(cacheFile(content)).absoluteString());
-    EXPECT_EQ(view->avLayer()->videoGravity(), media::VideoGravity::resizeAspectFill);
     EXPECT_EQ(view->player()->volume(), 0.0f);
+}
+
+TEST_F(GifPlayerViewTest, KeepsTheLayersGravityWhateverTheAspect) {
+    EXPECT_EQ(view->aspect, media::VideoGravity::resize);
+    const std::optional<media::VideoGravity> aspects[] = {
+        media::VideoGravity::resize,
+        media::VideoGravity::resizeAspectFill,
+        media::VideoGravity::resizeAspect,
+        std::nullopt,
+    };
+    for (size_t index = 0; index < std::size(aspects); ++index) {
+        SCOPED_TRACE(index);
+        view->aspect = aspects[index];
+        view->play(mediatest::fileUrl(clip));
+        EXPECT_EQ(view->avLayer()->videoGravity(), media::VideoGravity::resizeAspect);
+    }
 }
 
 TEST_F(GifPlayerViewTest, DownloadsAMissingItemOrStreamsItWhenTheDownloadFails) {
@@ -195,18 +209,49 @@ TEST_F(GifPlayerViewTest, RestartsFromTheBeginningAtEveryEnd) {
     EXPECT_EQ(owner->count("started"), 1) << "looping is not a new start";
 }
 
-TEST_F(GifPlayerViewTest, AnswersForAnEarlierItemAreDropped) {
-    const auto& stale = remoteItems.front();
-    server.failNext(1, Fault::delay(1.0, Fault::Target::media));
-    view->play(stale, owner->completion("stale"));
+TEST_F(GifPlayerViewTest, EveryPlayCallDropsTheAnswersOfEarlierOnes) {
     const auto current = cachedItem("current");
-    view->play(current, owner->completion("current"));
-    ASSERT_TRUE(waitUntilStarted());
+    const auto currentFile = foundation::Url::fileUrl(cacheFile(current)).absoluteString();
+    const auto clipAddress = mediatest::fileUrl(clip).absoluteString();
+    Content withoutMp4;
+    withoutMp4.id = "none";
+    struct Case {
+        const char* name;
+        std::function<void()> later;
+        std::vector<std::string> expectedEvents;
+        std::string expectedAddress;
+    };
+    const Case cases[] = {
+        {"another item",
+         [&] { view->play(current, owner->completion("current")); },
+         {"current", "started"},
+         currentFile},
+        {"an address", [&] { view->play(mediatest::fileUrl(clip)); }, {"started"}, clipAddress},
+        // The video already playing stays; only the pending answer is outdated.
+        {"an item without an mp4",
+         [&] { view->play(withoutMp4, owner->completion("none")); },
+         {},
+         clipAddress},
+    };
+    const auto& stale = remoteItems.front();
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        owner->events.clear();
+        view->play(mediatest::fileUrl(clip));
+        ASSERT_TRUE(waitUntilStarted());
+        std::filesystem::remove(cacheFile(stale));
+        owner->events.clear();
 
-    ASSERT_TRUE(mediatest::waitUntil([&] { return std::filesystem::exists(cacheFile(stale)); }));
-    testsupport::waitUntilSettled();
-    EXPECT_EQ(owner->events, (std::vector<std::string>{"current", "started"}));
-    EXPECT_EQ(playingAddress(), foundation::Url::fileUrl(cacheFile(current)).absoluteString());
+        server.failNext(1, Fault::delay(1.0, Fault::Target::media));
+        view->play(stale, owner->completion("stale"));
+        testCase.later();
+        ASSERT_TRUE(
+            mediatest::waitUntil([&] { return std::filesystem::exists(cacheFile(stale)); }));
+        testsupport::waitUntilSettled();
+        EXPECT_EQ(owner->events, testCase.expectedEvents);
+        EXPECT_EQ(playingAddress(), testCase.expectedAddress);
+        EXPECT_NE(view->player()->rate(), 0);
+    }
 }
 
 TEST_F(GifPlayerViewTest, AViewReleasedDuringADownloadPlaysNothing) {

@@ -218,20 +218,28 @@ TEST(Url, MakesRelativePathsAbsolute) {
     EXPECT_EQ(url.path(), (std::filesystem::current_path() / "clip.mp4").string());
 }
 
-TEST(Url, TellsFileUrlsByScheme) {
+TEST(Url, TellsFileAndWebUrlsByScheme) {
     struct Case {
         const char* text;
         bool isFile;
+        bool isHttpOrHttps;
     };
     const std::vector<Case> cases = {
-        {"file:///tmp/a", true},   {"FILE:///tmp/a", true}, {"http://h/a", false},
-        {"files:///tmp/a", false}, {"/tmp/a", false},       {"fil:///a", false},
+        {"file:///tmp/a", true, false},   {"FILE:///tmp/a", true, false},
+        {"files:///tmp/a", false, false}, {"fil:///a", false, false},
+        {"http://h/a", false, true},      {"https://h/a", false, true},
+        {"HTTP://h/a", false, true},      {"HtTpS://h/a", false, true},
+        {"httpx://h/a", false, false},    {"htt://h/a", false, false},
+        {"ftp://h/a", false, false},      {"data:text/plain,a", false, false},
+        {"/tmp/a", false, false},         {"//h/a", false, false},
+        {"h/a.mp4", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         auto url = Url::parse(c.text);
         ASSERT_TRUE(url.has_value());
         EXPECT_EQ(url->isFileUrl(), c.isFile);
+        EXPECT_EQ(url->isHttpOrHttps(), c.isHttpOrHttps);
     }
 }
 

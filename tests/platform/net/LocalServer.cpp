@@ -1,6 +1,7 @@
 #include "platform/net/LocalServer.h"
 
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -59,4 +60,39 @@ void LocalServer::serveTruncatedBody(const std::string& path, const std::string&
                                           return true;
                                       });
     });
+}
+
+void LocalServer::serveStallingBody(const std::string& path) {
+    server_.Get(path, [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(100, "application/octet-stream",
+                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset > 0) {
+                                              stallUntilStopping();
+                                              return false;
+                                          }
+                                          sink.write("0123456789", 10);
+                                          return true;
+                                      });
+    });
+}
+
+void LocalServer::serveTrickledBody(const std::string& path, int chunks,
+                                    std::chrono::milliseconds pause) {
+    const size_t chunkSize = std::strlen(trickleChunk);
+    server_.Get(path, [this, chunks, pause, chunkSize](const httplib::Request&,
+                                                       httplib::Response& response) {
+        response.set_content_provider(
+            chunks * chunkSize, "application/octet-stream",
+            [this, pause, chunkSize](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0 && !pauseUnlessStopping(pause))
+                    return false;
+                sink.write(trickleChunk, chunkSize);
+                return true;
+            });
+    });
+}
+
+bool LocalServer::pauseUnlessStopping(std::chrono::milliseconds pause) {
+    std::unique_lock lock(mutex_);
+    return !stoppingChanged_.wait_for(lock, pause, [this] { return stopping_; });
 }

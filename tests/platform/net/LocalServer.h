@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <httplib.h>
@@ -25,8 +26,16 @@ public:
 
     // Answers GET `path` announcing 100 bytes, sends 10, then drops the connection.
     void serveTruncatedBody(const std::string& path, const std::string& contentType);
+    // Answers GET `path` announcing 100 bytes, sends 10, then sends nothing until stopping.
+    void serveStallingBody(const std::string& path);
+    // Answers GET `path` with `chunks` times trickleChunk, `pause` apart: slow, never stalled.
+    static constexpr const char* trickleChunk = "0123456789";
+    void serveTrickledBody(const std::string& path, int chunks, std::chrono::milliseconds pause);
 
 private:
+    // False when the server began stopping instead.
+    bool pauseUnlessStopping(std::chrono::milliseconds pause);
+
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

@@ -3,7 +3,7 @@
 void NetServerTest::SetUp() {
     // cpp-httplib listens with a backlog of 5: further connections wait for a SYN retry, so
     // concurrent requests need limits of several seconds.
-    net::setDefaultTimeouts({.connectSeconds = 10, .transferSeconds = 10});
+    net::setDefaultTimeouts({.connectSeconds = 10, .stallSeconds = 10});
 
     auto& server = local.server();
     server.Get("/ok", [](const httplib::Request&, httplib::Response& response) {
@@ -33,11 +33,13 @@ void NetServerTest::SetUp() {
         response.set_content(greeting, "text/plain");
     });
     local.serveTruncatedBody("/short", "application/octet-stream");
+    local.serveStallingBody("/stall-midway");
+    local.serveTrickledBody("/trickle", trickleChunks, std::chrono::milliseconds(150));
     local.start();
 }
 
 void NetServerTest::expectStallsToTimeOutSoon() {
-    net::setDefaultTimeouts({.connectSeconds = 10, .transferSeconds = 0.5});
+    net::setDefaultTimeouts({.connectSeconds = 10, .stallSeconds = 1});
 }
 
 std::string NetServerTest::address(const std::string& path) const {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -57,12 +58,32 @@ TEST_F(ReadContentsTest, FailsForAnythingButACompleteSuccessfulHttpAnswer) {
     }
 }
 
-TEST_F(ReadContentsTest, GivesUpOnAStalledServer) {
+TEST_F(ReadContentsTest, GivesUpOnAStallButNotOnASlowSteadyBody) {
     expectStallsToTimeOutSoon();
-    const auto contents = net::readContents(address("/stall"));
-    ASSERT_FALSE(contents.hasValue());
-    EXPECT_EQ(contents.error().domain, net::transportErrorDomain);
-    EXPECT_EQ(contents.error().code, CURLE_OPERATION_TIMEDOUT);
+    struct Case {
+        const char* path;
+        std::optional<std::string> body; // none: the read times out
+    };
+    std::string trickled;
+    for (int chunk = 0; chunk < trickleChunks; ++chunk)
+        trickled += LocalServer::trickleChunk;
+    const Case cases[] = {
+        {"/stall", std::nullopt},
+        {"/stall-midway", std::nullopt},
+        {"/trickle", trickled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto contents = net::readContents(address(c.path));
+        if (c.body) {
+            ASSERT_TRUE(contents.hasValue()) << contents.error().description;
+            EXPECT_EQ(*contents, *c.body);
+            continue;
+        }
+        ASSERT_FALSE(contents.hasValue());
+        EXPECT_EQ(contents.error().domain, net::transportErrorDomain);
+        EXPECT_EQ(contents.error().code, CURLE_OPERATION_TIMEDOUT);
+    }
 }
 
 TEST_F(ReadContentsTest, ServesManyThreadsAtOnce) {
