@@ -11,6 +11,13 @@ class NetServerTest : public ::testing::Test {
 protected:
     static constexpr const char* greeting = "hello from the local server";
     static constexpr const char* secretKey = "S3CR3TKEY0123456789";
+    // Limits no test but the stall test should reach. A full listen backlog (cpp-httplib's is 5)
+    // delays a connect until a SYN retry at 1, 3, 7 or 15 s, and under ThreadSanitizer on a
+    // loaded machine the concurrent large transfers take well over ten seconds.
+    static constexpr net::Timeouts generousTimeouts{.connectSeconds = 30, .transferSeconds = 60};
+    // How long a test waits for answers: beyond the limits, so a time-out shows as an answer
+    // with its error rather than as a missing answer.
+    static constexpr double answerDeadline = 90;
 
     void SetUp() override;
     // Shortens the transfer limit so the stalled route fails within a second.
@@ -18,7 +25,7 @@ protected:
 
     // The server's address for path, with a service key in the query.
     [[nodiscard]] std::string address(const std::string& path) const;
-    [[nodiscard]] static std::string largeBody();
+    [[nodiscard]] static const std::string& largeBody();
 
     LocalServer local;
 };
