@@ -13,11 +13,11 @@ protected:
     static constexpr const char* secretKey = "S3CR3TKEY0123456789";
     // Limits no test but the stall test should reach. A full listen backlog (cpp-httplib's is 5)
     // delays a connect until a SYN retry at 1, 3, 7 or 15 s, and under ThreadSanitizer on a
-    // loaded machine the concurrent large transfers take well over ten seconds.
-    static constexpr net::Timeouts generousTimeouts{.connectSeconds = 30, .transferSeconds = 60};
+    // loaded machine the concurrent large transfers were seen to take a minute.
+    static constexpr net::Timeouts generousTimeouts{.connectSeconds = 60, .transferSeconds = 120};
     // How long a test waits for answers: beyond the limits, so a time-out shows as an answer
     // with its error rather than as a missing answer.
-    static constexpr double answerDeadline = 90;
+    static constexpr double answerDeadline = 180;
 
     void SetUp() override;
     // Shortens the transfer limit so the stalled route fails within a second.
