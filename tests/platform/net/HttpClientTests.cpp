@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 using net::HttpClient;
@@ -18,7 +19,16 @@ namespace mainloop = dispatch::mainloop;
 
 namespace {
 
-constexpr double answerDeadline = 15;
+// Enough to tell a time-out from a refused or cut connection when an answer is wrong.
+std::string describe(int request, const Response& response) {
+    std::string text = "request " + std::to_string(request) + ": status " +
+                       std::to_string(response.statusCode) + ", " +
+                       std::to_string(response.body.size()) + " bytes";
+    if (response.error)
+        text += ", " + response.error->domain + " " + std::to_string(response.error->code) + " (" +
+                response.error->description + ")";
+    return text;
+}
 
 class HttpClientTest : public NetServerTest {
 protected:
@@ -99,22 +109,22 @@ TEST_F(HttpClientTest, AnswersConcurrentRequestsOnTheMainQueue) {
     constexpr int requestCount = 24;
     int answered = 0;
     int offMain = 0;
-    int wrong = 0;
+    std::vector<std::string> wrong;
     for (int i = 0; i < requestCount; ++i) {
         const bool large = i % 3 == 0;
         HttpClient::shared().get(address(large ? "/large" : "/ok"), dispatch::Queue::main(),
-                                 [&, large](Response response) {
+                                 [&, i, large](Response response) {
                                      ++answered;
                                      if (!dispatch::isMainThread())
                                          ++offMain;
                                      if (response.error || response.statusCode != 200 ||
                                          response.body != (large ? largeBody() : greeting))
-                                         ++wrong;
+                                         wrong.push_back(describe(i, response));
                                  });
     }
     EXPECT_TRUE(mainloop::runUntil([&] { return answered == requestCount; }, answerDeadline));
     EXPECT_EQ(offMain, 0);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_THAT(wrong, ::testing::IsEmpty());
 }
 
 TEST_F(HttpClientTest, DeliversOnTheNamedSerialQueueFromAnyThread) {

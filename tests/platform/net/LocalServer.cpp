@@ -6,7 +6,10 @@
 
 namespace {
 constexpr int serverThreads = 32;
-}
+// cpp-httplib drops a connection whose peer neither sends nor reads for 5 s; a client starved
+// of a loaded core can pause that long, and the test would see a cut connection.
+constexpr time_t patientPeerSeconds = 60;
+} // namespace
 
 LocalServer::LocalServer() {
     // Enough handler threads that concurrent and stalled requests never queue behind each other.
@@ -18,6 +21,8 @@ LocalServer::LocalServer() {
     };
     // Idle kept-alive connections hold a handler thread; a short wait keeps shutdown quick.
     server_.set_keep_alive_timeout(1);
+    server_.set_read_timeout(patientPeerSeconds);
+    server_.set_write_timeout(patientPeerSeconds);
 }
 
 LocalServer::~LocalServer() {

@@ -1,9 +1,7 @@
 #include "NetServerFixture.h"
 
 void NetServerTest::SetUp() {
-    // cpp-httplib listens with a backlog of 5: further connections wait for a SYN retry, so
-    // concurrent requests need limits of several seconds.
-    net::setDefaultTimeouts({.connectSeconds = 10, .stallSeconds = 10});
+    net::setDefaultTimeouts(generousTimeouts);
 
     auto& server = local.server();
     server.Get("/ok", [](const httplib::Request&, httplib::Response& response) {
@@ -39,16 +37,20 @@ void NetServerTest::SetUp() {
 }
 
 void NetServerTest::expectStallsToTimeOutSoon() {
-    net::setDefaultTimeouts({.connectSeconds = 10, .stallSeconds = 1});
+    net::setDefaultTimeouts({.connectSeconds = generousTimeouts.connectSeconds, .stallSeconds = 1});
 }
 
 std::string NetServerTest::address(const std::string& path) const {
     return local.address(path) + "?api_key=" + secretKey;
 }
 
-std::string NetServerTest::largeBody() {
-    std::string body(3 * 1024 * 1024, '\0');
-    for (size_t i = 0; i < body.size(); ++i)
-        body[i] = static_cast<char>(i * 7 % 251);
+const std::string& NetServerTest::largeBody() {
+    // Made once: under ThreadSanitizer each making costs a noticeable share of a loaded core.
+    static const std::string body = [] {
+        std::string bytes(3 * 1024 * 1024, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 7 % 251);
+        return bytes;
+    }();
     return body;
 }
