@@ -6,6 +6,8 @@
 #include "foundation/Console.h"
 
 #include <algorithm>
+#include <cassert>
+#include <optional>
 
 namespace varnelo {
 namespace {
@@ -24,6 +26,12 @@ foundation::Expected<std::shared_ptr<Realm>> openRealm() {
                           " cannot be opened and is left as it is; running without favourites: " +
                           realm.error().description);
     return realm;
+}
+
+// The outcome of opening the file, kept until closeRealm(); touched on the main thread only.
+std::optional<foundation::Expected<std::shared_ptr<Realm>>>& openedRealm() {
+    static std::optional<foundation::Expected<std::shared_ptr<Realm>>> opened;
+    return opened;
 }
 
 // The handle, or none when it is not to be used now (off the main queue, or unavailable).
@@ -81,8 +89,15 @@ foundation::Expected<std::shared_ptr<Realm>> LocalDataManager::realm() {
         return makeError(LocalDataManagerError::wrongQueue);
     }
     // Opened once, on the main thread; a file that failed to open is not tried again.
-    static const foundation::Expected<std::shared_ptr<Realm>> opened = openRealm();
-    return opened;
+    auto& opened = openedRealm();
+    if (!opened)
+        opened.emplace(openRealm());
+    return *opened;
+}
+
+void LocalDataManager::closeRealm() {
+    assert(dispatch::isMainThread());
+    openedRealm().reset();
 }
 
 std::vector<Row> LocalDataManager::getRows(const Schema& schema) {

@@ -33,6 +33,9 @@ public:
 
     [[nodiscard]] static const persistence::Configuration& configuration();
     [[nodiscard]] static foundation::Expected<std::shared_ptr<persistence::Realm>> realm();
+    // Lets go of the handle (and of a failure to open), so the next use opens the file again
+    // as a new process would: tests start each case from the file alone.
+    static void closeRealm();
 
     // Every stored object of the class, in storage order.
     template <persistence::StoredObject T> [[nodiscard]] static std::vector<T> getObjects();

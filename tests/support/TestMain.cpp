@@ -1,6 +1,6 @@
 // The shared main of every test program: a fresh sandbox, a service address that nothing
 // answers (so no test reaches the internet by accident), the test's thread as the main
-// thread and the manual clock.
+// thread and the manual clock, reset for each case.
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "support/TestSupport.h"
@@ -34,6 +34,17 @@ extern "C" const char* __tsan_default_suppressions() {
     return "called_from_lib:libcpp-httplib.so\n";
 }
 
+namespace {
+
+// Every case starts at time 0 with no delayed work left by the case before, as it would in a
+// process of its own: sums of steps on a clock that earlier cases moved far can fall a hair
+// short of a deadline, and a late timer of a finished case must not fire inside the next one.
+class FreshClockPerCase : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { dispatch::installManualClock(); }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
 
@@ -50,6 +61,7 @@ int main(int argc, char** argv) {
 
     dispatch::mainloop::bindToCurrentThread();
     dispatch::installManualClock();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshClockPerCase);
 
     const int status = RUN_ALL_TESTS();
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include "dispatch/MainLoop.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -11,6 +12,17 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+std::filesystem::path caseFolder() {
+    static std::atomic<int> made{0};
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name()
+                                  : std::string("outside-a-test");
+    const auto folder = sandbox() / (name + "-" + std::to_string(++made));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 int unusedLoopbackPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -8,6 +8,10 @@ namespace testsupport {
 // The fresh sandbox folder the harness made for this test program (VARNELO_HOME).
 const std::filesystem::path& sandbox();
 
+// A new empty folder in the sandbox for the running test case, named after it and numbered, so
+// that a case run again in the same program (--gtest_repeat) never meets what it left before.
+std::filesystem::path caseFolder();
+
 // A loopback port nothing listens on.
 int unusedLoopbackPort();
 

@@ -61,6 +61,15 @@ Content item(std::string id, std::optional<std::string> title, std::optional<std
 
 class CategoryScreen : public SearchRoad {
 protected:
+    // The favourites file serves the whole program: each case starts with none stored.
+    void SetUp() override {
+        SearchRoad::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(varnelo::LocalDataManager::deleteObjects(
+            varnelo::LocalDataManager::getObjects<varnelo::LocalGif>()));
+    }
+
     // Opens a search-results screen and waits for its first page.
     void openResults(const std::string& text) {
         screen = openCategoryScreen(text);

@@ -4,14 +4,22 @@
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestLayout.h"
 #include "dispatch/MainLoop.h"
+#include "foundation/Sandbox.h"
 #include "support/TestSupport.h"
 #include "ui/Screen.h"
+
+#include <filesystem>
 
 namespace browsetest {
 
 using varnelo::GifImageCollectionViewCell;
 
 void GridScreen::SetUp() {
+    // The media cache keeps one folder for the whole program: a file an earlier case downloaded
+    // would spare this case the download it is about.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(foundation::Sandbox::cachesDirectory()))
+        std::filesystem::remove_all(entry);
     prepareBrowsing(server, serviceUrl);
     if (HasFatalFailure())
         return;

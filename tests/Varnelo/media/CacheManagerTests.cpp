@@ -49,6 +49,9 @@ struct Lookup {
 class CacheManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The manager keeps one Caches folder for the whole program; each case starts it empty.
+        for (const auto& entry : fs::directory_iterator(caches()))
+            fs::remove_all(entry);
         net::setDefaultTimeouts({.connectSeconds = 10, .stallSeconds = 10});
         auto& server = local.server();
         server.Get(R"(/media/.*)", [this](const httplib::Request&, httplib::Response& response) {

@@ -5,6 +5,8 @@
 #include "Varnelo/shell/MainStoryboard.h"
 #include "dispatch/MainLoop.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "services/RatingPrompt.h"
 #include "ui/Application.h"
 #include "ui/Device.h"
 #include "ui/Window.h"
@@ -18,6 +20,13 @@ namespace shelltest {
 class LaunchedApp : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The standard defaults serve the whole program: each case launches as a first run.
+        using services::RatingPrompt;
+        for (const char* key :
+             {RatingPrompt::firstUseDateKey, RatingPrompt::useCountKey,
+              RatingPrompt::significantEventCountKey, RatingPrompt::reminderDateKey,
+              RatingPrompt::ratedKey, RatingPrompt::declinedKey})
+            foundation::UserDefaults::standard().removeObject(key);
         ui::Device::current().reset();
         varnelo::registerBrowseNibs();
         varnelo::registerMainStoryboard();

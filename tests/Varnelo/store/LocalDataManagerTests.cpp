@@ -1,5 +1,3 @@
-// Each test case runs in a process of its own (ctest), so each one meets the manager's first
-// use with a fresh sandbox.
 #include "Varnelo/store/LocalDataManager.h"
 #include "Varnelo/store/LocalDataManagerError.h"
 #include "Varnelo/store/LocalGif.h"
@@ -19,8 +17,16 @@ using varnelo::LocalGif;
 
 namespace {
 
+// Each case meets the manager's first use with no file, whatever the cases before it left.
 class LocalDataManagerTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        LocalDataManager::closeRealm();
+        std::filesystem::remove(file);
+        std::filesystem::remove(file.string() + "-journal");
+    }
+    void TearDown() override { LocalDataManager::closeRealm(); }
+
     const std::filesystem::path file = foundation::Sandbox::documentsDirectory() / "default.realm";
 
     static LocalGif favourite(std::string id, std::string title = "a title") {

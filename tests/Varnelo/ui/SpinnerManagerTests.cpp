@@ -20,6 +20,12 @@ protected:
         window->makeKeyAndVisible();
         dispatch::mainloop::drain();
     }
+    // The overlay serves the whole program: nothing a case showed may still be up for the next.
+    void TearDown() override {
+        overlay->dismiss();
+        dispatch::mainloop::drain();
+        dispatch::advance(ProgressOverlay::fadeDuration + 0.01);
+    }
     const services::ProgressOverlayState& state() const { return overlay->state(); }
     const services::ProgressOverlaySettings& settings() const { return overlay->settings(); }
 

@@ -14,11 +14,7 @@ namespace fs = std::filesystem;
 
 class FileIOTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = testsupport::sandbox() /
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = testsupport::caseFolder(); }
 
     std::vector<std::string> entries() const {
         std::vector<std::string> names;

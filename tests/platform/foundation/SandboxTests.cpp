@@ -30,7 +30,7 @@ const std::vector<FolderCase>& folderCases() {
 }
 
 TEST(Sandbox, CreatesEachFolderUnderTheHomeOnFirstUse) {
-    const fs::path home = testsupport::sandbox() / "fresh-home";
+    const fs::path home = testsupport::caseFolder() / "fresh-home";
     ScopedEnv env("VARNELO_HOME", home.string());
     for (const auto& c : folderCases()) {
         SCOPED_TRACE(c.name);

@@ -12,16 +12,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each case keeps its defaults in a folder of its own, so no case reads what another wrote.
 class UserDefaultsTest : public ::testing::Test {
 protected:
-    fs::path file() const { return Sandbox::preferencesDirectory() / "test-defaults.json"; }
+    fs::path file() const { return folder / "test-defaults.json"; }
 
     std::vector<std::string> preferenceFiles() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Sandbox::preferencesDirectory()))
+        for (const auto& entry : fs::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         return names;
     }
+
+    const fs::path folder = testsupport::caseFolder();
 };
 
 TEST_F(UserDefaultsTest, KeepsTypedValuesAcrossInstances) {
@@ -91,7 +94,7 @@ TEST_F(UserDefaultsTest, StartsEmptyFromADamagedFileAndSaysSo) {
 }
 
 TEST_F(UserDefaultsTest, KeepsValuesInMemoryWhenTheFileCannotBeWritten) {
-    const fs::path blocked = Sandbox::preferencesDirectory() / "blocked";
+    const fs::path blocked = folder / "blocked";
     fs::create_directories(blocked / "child");
     Console::Capture console;
     UserDefaults defaults(blocked);

@@ -10,12 +10,14 @@ namespace {
 
 class ImageNamedTest : public ::testing::Test {
 protected:
-    std::filesystem::path folder = testsupport::sandbox() / "images";
+    std::filesystem::path folder = testsupport::caseFolder() / "images";
+    std::filesystem::path previousFolder = graphics::Image::imagesFolder();
 
     void SetUp() override {
         std::filesystem::create_directories(folder);
         graphics::Image::setImagesFolder(folder);
     }
+    void TearDown() override { graphics::Image::setImagesFolder(previousFolder); }
 
     // A width × height PNG of one straight-alpha colour.
     void writePng(const std::string& file, int width, int height, double red, double alpha) {

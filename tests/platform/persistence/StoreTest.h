@@ -15,9 +15,7 @@ class StoreTest : public ::testing::Test {
 protected:
     static constexpr std::uint32_t version = 3;
 
-    std::filesystem::path file =
-        testsupport::sandbox() /
-        (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".sqlite");
+    std::filesystem::path file = testsupport::caseFolder() / "store.sqlite";
 
     [[nodiscard]] persistence::Configuration
     configuration(std::uint32_t schemaVersion = version) const {

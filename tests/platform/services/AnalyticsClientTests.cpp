@@ -13,8 +13,7 @@ using services::AnalyticsEvent;
 
 class AnalyticsClientTest : public ::testing::Test {
 protected:
-    std::filesystem::path folder =
-        testsupport::sandbox() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::path folder = testsupport::caseFolder();
     std::filesystem::path eventsFile = folder / "Analytics" / "events.jsonl";
     AnalyticsClient client{eventsFile};
 

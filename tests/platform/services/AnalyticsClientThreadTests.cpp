@@ -12,8 +12,7 @@
 namespace {
 
 TEST(AnalyticsClientThreads, EventsFromManyQueuesAreAllKeptAndWrittenWhole) {
-    const auto folder = testsupport::sandbox() / "threads";
-    std::filesystem::create_directories(folder);
+    const auto folder = testsupport::caseFolder();
     ASSERT_TRUE(
         foundation::writeAtomically(folder / "analytics.json", R"({"app_id": "demo"})").ok());
     services::AnalyticsClient client(folder / "events.jsonl");

@@ -1,9 +1,12 @@
+#include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
 #include "services/ProgressOverlay.h"
 #include "ui/Window.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -32,13 +35,23 @@ TEST(ProgressOverlayThreads, CallsFromOtherQueuesArriveOnTheMainQueueInOrder) {
 TEST(ProgressOverlayThreads, TheSharedOverlayTakesCallsFromManyQueues) {
     const auto window = ui::Window::make();
     window->makeKeyAndVisible();
+    const auto& overlay = ProgressOverlay::shared();
+    // Whatever an earlier case left on the shared overlay, this one starts from a spinner.
+    overlay->show();
+    dispatch::mainloop::drain();
+    const auto made = std::make_shared<std::atomic<int>>(0);
     for (int call = 0; call < 8; ++call)
-        dispatch::Queue::global().async([call] {
+        dispatch::Queue::global().async([call, made] {
             ProgressOverlay::shared()->showProgress(call / 8.0);
             ProgressOverlay::shared()->dismiss(0.5);
+            ++*made;
         });
     EXPECT_TRUE(dispatch::mainloop::runUntil(
-        [] { return ProgressOverlay::shared()->state().kind == ProgressOverlayKind::progress; }));
+        [&] { return *made == 8 && overlay->state().kind == ProgressOverlayKind::progress; }));
+    // The last dismissal waits on the main clock; it ends here, not in a later case.
+    dispatch::mainloop::drain();
+    dispatch::advance(0.5 + ProgressOverlay::fadeDuration + 0.01);
+    EXPECT_FALSE(overlay->state().isVisible);
 }
 
 } // namespace

@@ -20,9 +20,8 @@ constexpr auto day = std::chrono::hours(24);
 // The prompt as the app configures it, on its own defaults file and a clock the test moves.
 class RatingPromptTest : public ::testing::Test {
 protected:
-    std::filesystem::path defaultsFile =
-        testsupport::sandbox() /
-        (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".json");
+    std::filesystem::path folder = testsupport::caseFolder();
+    std::filesystem::path defaultsFile = folder / "defaults.json";
     std::unique_ptr<foundation::UserDefaults> defaults =
         std::make_unique<foundation::UserDefaults>(defaultsFile);
     std::chrono::system_clock::time_point now =
@@ -76,7 +75,7 @@ TEST_F(RatingPromptTest, IsDueOnceTheDaysAndEitherTheLaunchesOrTheSignificantEve
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         defaults = std::make_unique<foundation::UserDefaults>(
-            testsupport::sandbox() / (std::string(testCase.name) + ".json"));
+            folder / (std::string(testCase.name) + ".json"));
         prompt = makePrompt();
         launch(testCase.launches);
         significantEvents(testCase.significantEvents);
@@ -182,7 +181,7 @@ TEST_F(RatingPromptAlertTest, EachAnswerDecidesWhetherItAsksAgain) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.answer);
         defaults = std::make_unique<foundation::UserDefaults>(
-            testsupport::sandbox() / (std::string(testCase.answer) + ".json"));
+            folder / (std::string(testCase.answer) + ".json"));
         prompt = makePrompt();
         std::vector<std::string> opened;
         prompt->openStorePage = [&opened](const std::string& id) { opened.push_back(id); };

@@ -120,8 +120,7 @@ TEST(VectorAnimation, FramesOutsideTheAnimationAreClamped) {
 
 class NamedAnimationTest : public ::testing::Test {
 protected:
-    std::filesystem::path folder =
-        testsupport::sandbox() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::path folder = testsupport::caseFolder();
     std::filesystem::path previousFolder = VectorAnimation::animationsFolder();
     AnimationCache cache;
 

@@ -70,12 +70,16 @@ TEST(Control, SendsNamedActionsToTargetsClosuresAndTheResponderChain) {
 
 TEST(Control, TargetsAreHeldWeakly) {
     auto button = ui::Button::make();
-    {
-        auto screen = std::make_shared<Screen>();
-        button->addTarget(screen, "likeButtonDidTap:", ui::ControlEvent::touchUpInside);
-    }
+    auto screen = std::make_shared<Screen>();
+    int performed = 0;
+    screen->registerAction("likeButtonDidTap:", [&performed](const auto&) { ++performed; });
+    button->addTarget(screen, "likeButtonDidTap:", ui::ControlEvent::touchUpInside);
+    const std::weak_ptr<Screen> watched = screen;
+
+    screen.reset();
+    EXPECT_TRUE(watched.expired()) << "the control must not keep its target alive";
     button->sendActions(ui::ControlEvent::touchUpInside);
-    SUCCEED() << "a gone target is skipped";
+    EXPECT_EQ(performed, 0) << "a gone target is skipped";
 }
 
 TEST(Control, RemovingATargetStopsItsActions) {
