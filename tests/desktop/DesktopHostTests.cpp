@@ -27,6 +27,7 @@ public:
         screen->view()->addSubview(square);
         auto title = ui::Label::make(Rect::make(20, 60, 350, 40));
         title->setText("Varnelo");
+        title->textColor = Color::black(); // the dark appearance's default would not show on white
         screen->view()->addSubview(title);
         window = ui::Window::make();
         window->setRootViewController(screen);

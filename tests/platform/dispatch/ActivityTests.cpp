@@ -112,8 +112,9 @@ TEST(RunUntilSettled, LeavesDelayedWorkOnTheManualClockUntilItIsDue) {
 TEST(RunUntilSettled, WaitsForDelayedWorkDueOnSteadyTime) {
     dispatch::installSteadyClock();
     auto ran = std::make_shared<std::atomic<bool>>(false);
-    const double due = dispatch::clock().now() + 0.01;
     Queue::global().asyncAfter(0.01, [ran] { *ran = true; });
+    // Read after scheduling, so the task is due by then.
+    const double due = dispatch::clock().now() + 0.01;
     // Once due it counts, whether still with the timer thread, handed over or on its queue.
     ASSERT_TRUE(mainloop::runUntil([&] { return dispatch::clock().now() >= due; }));
     EXPECT_EQ(mainloop::runUntilSettled(), "");
