@@ -7,7 +7,8 @@ namespace net {
 // keeps receiving, however slowly, is never cut: large media on a slow link still arrives.
 struct Timeouts {
     double connectSeconds = 15;
-    // Counted in whole seconds; a fraction rounds up.
+    // Counted on the steady clock from the request going out and from each byte received; a
+    // fraction of a second counts.
     double stallSeconds = 20;
 
     bool operator==(const Timeouts&) const = default;
