@@ -1,7 +1,6 @@
 #include "net/EasyTransfer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace net::detail {
@@ -13,11 +12,6 @@ constexpr long maximumRedirects = 10;
 long milliseconds(double seconds) {
     // libcurl reads 0 as "no limit": the shortest limit we hand on is 1 ms.
     return std::max(1L, static_cast<long>(seconds * 1000));
-}
-
-// libcurl's stall limit is in whole seconds, and 0 would switch it off.
-long wholeSeconds(double seconds) {
-    return std::max(1L, static_cast<long>(std::ceil(seconds)));
 }
 
 } // namespace
@@ -33,7 +27,7 @@ void initialiseLibcurlOnce() {
 }
 
 CURLcode configureGet(CURL* handle, const std::string& address, const Timeouts& timeouts,
-                      curl_write_callback write, void* writeData) {
+                      curl_write_callback write, void* writeData, StallWatch& stallWatch) {
     CURLcode result = CURLE_OK;
     auto set = [&](CURLoption option, auto value) {
         if (result == CURLE_OK)
@@ -46,13 +40,12 @@ CURLcode configureGet(CURL* handle, const std::string& address, const Timeouts& 
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, maximumRedirects);
     set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds(timeouts.connectSeconds));
-    // Below one byte a second for the stall limit: in practice, no byte for that long. libcurl
-    // measures the speed over the last five seconds, so a stall right after a burst of bytes
-    // is noticed up to that much later.
-    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    set(CURLOPT_LOW_SPEED_TIME, wholeSeconds(timeouts.stallSeconds));
     set(CURLOPT_WRITEFUNCTION, write);
     set(CURLOPT_WRITEDATA, writeData);
+    // Not libcurl's low-speed limit: it averages over its last five seconds, so a stall right
+    // after a burst of bytes would be noticed up to that much later.
+    if (result == CURLE_OK)
+        result = stallWatch.watch(handle, timeouts.stallSeconds);
     return result;
 }
 
@@ -62,7 +55,7 @@ foundation::Status EasyTransfer::prepare(const std::string& address, const Timeo
         return transportError(CURLE_FAILED_INIT);
 
     const CURLcode result =
-        configureGet(handle_.get(), address, timeouts, &EasyTransfer::append, this);
+        configureGet(handle_.get(), address, timeouts, &EasyTransfer::append, this, stallWatch_);
     if (result != CURLE_OK)
         return transportError(result);
     return {};
@@ -83,7 +76,7 @@ int EasyTransfer::statusCode() const {
 void EasyTransfer::finish(CURLcode result) {
     Response response{statusCode(), std::move(body_), std::nullopt};
     if (result != CURLE_OK)
-        response.error = transportError(result);
+        response.error = transportError(stallWatch_.outcome(result));
     finished_(std::move(response));
 }
 

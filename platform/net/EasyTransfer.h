@@ -2,11 +2,13 @@
 
 #include "foundation/Error.h"
 #include "net/Response.h"
+#include "net/StallWatch.h"
 #include "net/Timeouts.h"
 
 #include <curl/curl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace net::detail {
@@ -19,12 +21,13 @@ foundation::Error transportError(CURLcode code);
 void initialiseLibcurlOnce();
 
 // Sets up a handle for a GET of address whose body goes to write: http and https only, also for
-// every redirect, with the connect and stall limits. A refused option can leave the handle in a
-// state we did not ask for (a bad protocol list refuses everything), so the first refusal stops and
-// is returned.
+// every redirect, with the connect limit and stallWatch keeping the stall limit (it must outlive
+// the transfer and takes the handle's progress callbacks). A refused option can leave the handle in
+// a state we did not ask for (a bad protocol list refuses everything), so the first refusal stops
+// and is returned.
 [[nodiscard]] CURLcode configureGet(CURL* handle, const std::string& address,
                                     const Timeouts& timeouts, curl_write_callback write,
-                                    void* writeData);
+                                    void* writeData, StallWatch& stallWatch);
 
 // One GET in flight: its easy handle, the body received so far and whom to tell at the end.
 // Lives on the transfer engine's thread.
@@ -39,6 +42,10 @@ public:
     // Makes the handle for a GET of address: http and https only, also for every redirect.
     [[nodiscard]] foundation::Status prepare(const std::string& address, const Timeouts& timeouts);
     [[nodiscard]] CURL* handle() const { return handle_.get(); }
+    // When the transfer counts as stalled unless a byte arrives first.
+    [[nodiscard]] std::optional<StallWatch::Clock::time_point> stallDeadline() const {
+        return stallWatch_.deadline();
+    }
 
     // Hands the response on; call once, after libcurl is done with the handle.
     void finish(CURLcode result);
@@ -52,6 +59,8 @@ private:
     static size_t append(char* data, size_t size, size_t count, void* transfer);
     [[nodiscard]] int statusCode() const;
 
+    // Before the handle, so the handle goes first.
+    StallWatch stallWatch_;
     std::unique_ptr<CURL, HandleDeleter> handle_;
     std::string body_;
     Finished finished_;

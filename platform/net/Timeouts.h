@@ -7,7 +7,8 @@ namespace net {
 // keeps receiving, however slowly, is never cut: large media on a slow link still arrives.
 struct Timeouts {
     double connectSeconds = 15;
-    // Counted in whole seconds; a fraction rounds up.
+    // Measured on the steady clock, to a fraction of a second, from each request going out on
+    // its connection and from each byte received.
     double stallSeconds = 20;
 
     bool operator==(const Timeouts&) const = default;

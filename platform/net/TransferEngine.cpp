@@ -1,12 +1,14 @@
 #include "net/TransferEngine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
 namespace net::detail {
 namespace {
 
-constexpr int idlePollMilliseconds = 1000;
+constexpr std::chrono::milliseconds idlePoll{1000};
 
 foundation::Error multiError(CURLMcode code) {
     return {transportErrorDomain, static_cast<int>(code), curl_multi_strerror(code)};
@@ -54,8 +56,21 @@ void TransferEngine::run() {
         if (performed != CURLM_OK)
             failRunning(performed);
         // Returns early for socket activity, libcurl's own timers or a wake-up from submit.
-        curl_multi_poll(multi_.get(), nullptr, 0, idlePollMilliseconds, nullptr);
+        curl_multi_poll(multi_.get(), nullptr, 0, pollMilliseconds(), nullptr);
     }
+}
+
+int TransferEngine::pollMilliseconds() const {
+    // Wakes at the earliest stall deadline, so a stall is noticed when it happens rather than
+    // at the next idle wake-up.
+    const auto now = StallWatch::Clock::now();
+    auto wait = idlePoll;
+    for (const auto& [handle, transfer] : running_) {
+        if (const auto deadline = transfer->stallDeadline())
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*deadline - now));
+    }
+    // At least a millisecond: a deadline just passed is acted on by the next perform.
+    return static_cast<int>(std::max(wait, std::chrono::milliseconds(1)).count());
 }
 
 void TransferEngine::startPending() {

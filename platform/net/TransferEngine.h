@@ -38,6 +38,7 @@ private:
 
     TransferEngine();
     [[noreturn]] void run();
+    [[nodiscard]] int pollMilliseconds() const;
     void startPending();
     void start(Request request);
     void collectFinished();

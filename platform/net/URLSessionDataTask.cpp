@@ -3,6 +3,7 @@
 #include "dispatch/Activity.h"
 #include "dispatch/Queue.h"
 #include "net/EasyTransfer.h"
+#include "net/StallWatch.h"
 #include "net/URLSession.h"
 
 #include <curl/curl.h>
@@ -76,15 +77,14 @@ public:
         if (!handle_)
             return detail::transportError(CURLE_FAILED_INIT);
         const Timeouts timeouts = task_.configuration_.timeouts.value_or(defaultTimeouts());
-        CURLcode result =
-            detail::configureGet(handle_.get(), task_.address_, timeouts, &Transfer::receive, this);
+        // Also asked while nothing arrives, so a cancellation ends a stalled wait too.
+        stallWatch_.shouldStop = [this] { return task_.shouldStop(); };
+        CURLcode result = detail::configureGet(handle_.get(), task_.address_, timeouts,
+                                               &Transfer::receive, this, stallWatch_);
         auto set = [&](CURLoption option, auto value) {
             if (result == CURLE_OK)
                 result = curl_easy_setopt(handle_.get(), option, value);
         };
-        set(CURLOPT_NOPROGRESS, 0L);
-        set(CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
-        set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
         if (task_.configuration_.requestCachePolicy ==
             URLSessionConfiguration::RequestCachePolicy::reloadIgnoringLocalAndRemoteCacheData) {
             headers_.reset(curl_slist_append(nullptr, "Cache-Control: no-cache"));
@@ -100,7 +100,7 @@ public:
     // The transport's result; the response is handed on before the first chunk, or here when
     // the body was empty.
     [[nodiscard]] CURLcode perform() {
-        const CURLcode result = curl_easy_perform(handle_.get());
+        const CURLcode result = stallWatch_.outcome(curl_easy_perform(handle_.get()));
         if (!responded_ && result == CURLE_OK)
             respond();
         return result;
@@ -117,16 +117,14 @@ private:
         return size * count;
     }
 
-    static int progress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Transfer*>(transfer)->task_.shouldStop() ? 1 : 0;
-    }
-
     void respond() {
         responded_ = true;
         task_.receivedResponse(responseOf(handle_.get()));
     }
 
     URLSessionDataTask& task_;
+    // Before the handle, so the handle goes first.
+    detail::StallWatch stallWatch_;
     HandlePtr handle_;
     HeaderListPtr headers_;
     bool responded_ = false;

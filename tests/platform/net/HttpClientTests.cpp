@@ -102,7 +102,9 @@ TEST_F(HttpClientTest, GivesUpOnAStalledServer) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answeredOnMain);
     ASSERT_TRUE(answer->error.has_value());
+    EXPECT_EQ(answer->error->domain, net::transportErrorDomain);
     EXPECT_EQ(answer->error->code, CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(answer->error->description, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
 }
 
 TEST_F(HttpClientTest, AnswersConcurrentRequestsOnTheMainQueue) {

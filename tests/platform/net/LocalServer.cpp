@@ -67,15 +67,16 @@ void LocalServer::serveTruncatedBody(const std::string& path, const std::string&
     });
 }
 
-void LocalServer::serveStallingBody(const std::string& path) {
-    server_.Get(path, [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(100, "application/octet-stream",
-                                      [this](size_t offset, size_t, httplib::DataSink& sink) {
+void LocalServer::serveStallingBody(const std::string& path, size_t sent) {
+    server_.Get(path, [this, sent](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(sent + 90, "application/octet-stream",
+                                      [this, sent](size_t offset, size_t, httplib::DataSink& sink) {
                                           if (offset > 0) {
                                               stallUntilStopping();
                                               return false;
                                           }
-                                          sink.write("0123456789", 10);
+                                          const std::string burst(sent, 'x');
+                                          sink.write(burst.data(), burst.size());
                                           return true;
                                       });
     });

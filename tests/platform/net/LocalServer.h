@@ -26,8 +26,9 @@ public:
 
     // Answers GET `path` announcing 100 bytes, sends 10, then drops the connection.
     void serveTruncatedBody(const std::string& path, const std::string& contentType);
-    // Answers GET `path` announcing 100 bytes, sends 10, then sends nothing until stopping.
-    void serveStallingBody(const std::string& path);
+    // Answers GET `path` announcing more than `sent` bytes, sends `sent` at once, then sends
+    // nothing until stopping.
+    void serveStallingBody(const std::string& path, size_t sent);
     // Answers GET `path` with `chunks` times trickleChunk, `pause` apart: slow, never stalled.
     static constexpr const char* trickleChunk = "0123456789";
     void serveTrickledBody(const std::string& path, int chunks, std::chrono::milliseconds pause);

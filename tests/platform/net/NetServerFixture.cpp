@@ -31,7 +31,8 @@ void NetServerTest::SetUp() {
         response.set_content(greeting, "text/plain");
     });
     local.serveTruncatedBody("/short", "application/octet-stream");
-    local.serveStallingBody("/stall-midway");
+    local.serveStallingBody("/stall-midway", 10);
+    local.serveStallingBody("/stall-after-burst", burstBytes);
     local.serveTrickledBody("/trickle", trickleChunks, std::chrono::milliseconds(150));
     local.start();
 }

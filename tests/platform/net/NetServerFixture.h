@@ -13,6 +13,8 @@ protected:
     static constexpr const char* secretKey = "S3CR3TKEY0123456789";
     // With their pauses, "/trickle" lasts over two seconds: longer than a shortened stall limit.
     static constexpr int trickleChunks = 15;
+    // What "/stall-after-burst" sends at once before it stalls: far above a byte a second.
+    static constexpr size_t burstBytes = 4 * 1024 * 1024;
     // Limits no test but the stall test should reach. A full listen backlog (cpp-httplib's is 5)
     // delays a connect until a SYN retry at 1, 3, 7 or 15 s, and under ThreadSanitizer on a
     // loaded machine the concurrent large transfers were seen to take a minute.

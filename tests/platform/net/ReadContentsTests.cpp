@@ -70,6 +70,7 @@ TEST_F(ReadContentsTest, GivesUpOnAStallButNotOnASlowSteadyBody) {
     const Case cases[] = {
         {"/stall", std::nullopt},
         {"/stall-midway", std::nullopt},
+        {"/stall-after-burst", std::nullopt},
         {"/trickle", trickled},
     };
     for (const auto& c : cases) {
@@ -83,6 +84,7 @@ TEST_F(ReadContentsTest, GivesUpOnAStallButNotOnASlowSteadyBody) {
         ASSERT_FALSE(contents.hasValue());
         EXPECT_EQ(contents.error().domain, net::transportErrorDomain);
         EXPECT_EQ(contents.error().code, CURLE_OPERATION_TIMEDOUT);
+        EXPECT_EQ(contents.error().description, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
     }
 }
 

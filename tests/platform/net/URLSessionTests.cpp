@@ -5,6 +5,7 @@
 #include "platform/net/LocalServer.h"
 #include "support/TestSupport.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -116,6 +117,7 @@ protected:
         local.server().Get("/stalled", [this](const httplib::Request&, httplib::Response&) {
             local.stallUntilStopping();
         });
+        local.serveStallingBody("/stall-after-burst", 4 * 1024 * 1024);
         local.server().Get(
             "/headers", [](const httplib::Request& request, httplib::Response& response) {
                 response.set_content(request.get_header_value("Cache-Control"), "text/plain");
@@ -232,6 +234,21 @@ TEST_F(URLSessionTest, CancellingEndsTheTaskWithCancellation) {
         ASSERT_TRUE(recorder->error());
         EXPECT_EQ(recorder->error()->code, URLSessionDataTask::cancelledErrorCode);
         EXPECT_TRUE(recorder->body().empty()) << "no chunk after the cancellation";
+    }
+}
+
+TEST_F(URLSessionTest, GivesUpOnAStallWithATimeOut) {
+    net::URLSessionConfiguration configuration;
+    configuration.timeouts = net::Timeouts{.connectSeconds = 60, .stallSeconds = 1};
+    for (const char* path : {"/stalled", "/stall-after-burst"}) {
+        SCOPED_TRACE(path);
+        recorder = std::make_shared<Recorder>();
+        session = URLSession::make(configuration, recorder);
+        start(local.address(path));
+        ASSERT_TRUE(recorder->waitForCompletion());
+        ASSERT_TRUE(recorder->error());
+        EXPECT_EQ(recorder->error()->domain, net::transportErrorDomain);
+        EXPECT_EQ(recorder->error()->code, CURLE_OPERATION_TIMEDOUT);
     }
 }
 
