@@ -27,6 +27,8 @@ public:
         screen->view()->addSubview(square);
         auto title = ui::Label::make(Rect::make(20, 60, 350, 40));
         title->setText("Varnelo");
+        // The platform's default label colour is the dark style's white, unseen on white.
+        title->textColor = Color::black();
         screen->view()->addSubview(title);
         window = ui::Window::make();
         window->setRootViewController(screen);
