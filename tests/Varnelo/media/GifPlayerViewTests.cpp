@@ -6,6 +6,7 @@
 #include "dispatch/MainLoop.h"
 #include "foundation/Console.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Sandbox.h"
 #include "platform/media/MediaTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -58,6 +59,12 @@ public:
 class GifPlayerViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The media cache keeps one folder for the whole program: a file an earlier case (or an
+        // earlier run of this one) left would spare this case the download it is about.
+        const auto caches = foundation::Sandbox::cachesDirectory();
+        if (std::filesystem::exists(caches))
+            for (const auto& entry : std::filesystem::directory_iterator(caches))
+                std::filesystem::remove_all(entry);
         auto loaded = catalogue::Catalogue::load(VARNELO_CATALOGUE_DIR);
         ASSERT_TRUE(loaded) << loaded.error().description;
         const auto status = server.start(VARNELO_CATALOGUE_DIR);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
 
 using movietest::probe;
@@ -87,13 +88,24 @@ std::filesystem::path workingFolder() {
     return foundation::Sandbox::cachesDirectory() / "com.varnelo.LivePhoto";
 }
 
-std::vector<std::string> workingFiles() {
+std::vector<std::string> sortedNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    if (std::filesystem::exists(workingFolder()))
-        for (const auto& entry : std::filesystem::directory_iterator(workingFolder()))
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The working folder lasts for the whole program, so a case looks only at what appeared in it
+// since `before`, not at what earlier cases (or an earlier run of itself) left there.
+std::vector<std::string> namesAddedSince(const std::filesystem::path& folder,
+                                         const std::vector<std::string>& before) {
+    const auto now = sortedNames(folder);
+    std::vector<std::string> added;
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    return added;
 }
 
 std::string exiftool(const std::string& arguments, const std::filesystem::path& path) {
@@ -152,6 +164,7 @@ void expectLivePhotoOfPair(const std::shared_ptr<const photos::LivePhoto>& liveP
 
 TEST(LivePhoto, TurnsAVideoIntoAPairTheToolsRecognise) {
     const auto source = movietest::testPattern("clip.mp4");
+    const auto before = sortedNames(workingFolder());
     const auto outcome = convert(source);
 
     ASSERT_TRUE(outcome.completed);
@@ -178,7 +191,7 @@ TEST(LivePhoto, TurnsAVideoIntoAPairTheToolsRecognise) {
     // The key photo is the frame halfway, kept beside the pair under a name of its own.
     const auto image = std::filesystem::path(outcome.resources->pairedImage.path());
     EXPECT_GT(testsupport::psnr(jpegPixels(image), frameAt(source, 1.0)), 30);
-    const auto files = workingFiles();
+    const auto files = namesAddedSince(workingFolder(), before);
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(std::count_if(files.begin(), files.end(),
                             [&](const auto& name) { return name.starts_with(identifier); }),
@@ -234,10 +247,12 @@ TEST(LivePhoto, TakesTheKeyPhotoAtTheSourcesStillImageTime) {
 TEST(LivePhoto, UsesAGivenStillWithoutTakingAFrame) {
     const auto still = testsupport::makeMedia(
         "still.png", "-f lavfi -i gradients=size=320x240,format=rgb24 -frames:v 1");
-    const auto outcome = convert(movietest::testPattern("given.mp4"), still);
+    const auto source = movietest::testPattern("given.mp4");
+    const auto before = sortedNames(workingFolder());
+    const auto outcome = convert(source, still);
     ASSERT_TRUE(outcome.resources);
     expectValidPair(*outcome.resources);
-    EXPECT_EQ(workingFiles().size(), 2u);
+    EXPECT_EQ(namesAddedSince(workingFolder(), before).size(), 2u);
     EXPECT_GT(testsupport::psnr(jpegPixels(outcome.resources->pairedImage.path()),
                                 testsupport::ffmpegRgba(still)),
               35);
@@ -313,6 +328,7 @@ TEST(LivePhoto, ConversionsStartedTogetherTakeTurnsAndBothFinish) {
     one->sequence = two->sequence = sequence;
     one->tag = 1;
     two->tag = 2;
+    const auto before = sortedNames(workingFolder());
     start(std::nullopt, foundation::Url::fileUrl(first), one, mutex);
     start(std::nullopt, foundation::Url::fileUrl(second), two, mutex);
     ASSERT_TRUE(dispatch::mainloop::runUntil(
@@ -328,7 +344,7 @@ TEST(LivePhoto, ConversionsStartedTogetherTakeTurnsAndBothFinish) {
     expectLivePhotoOfPair(two->livePhoto, *two->resources, {320, 240});
     EXPECT_EQ(one->progress.size(), 50u);
     EXPECT_EQ(two->progress.size(), 50u);
-    EXPECT_EQ(workingFiles().size(), 6u);
+    EXPECT_EQ(namesAddedSince(workingFolder(), before).size(), 6u);
     // One copy ran after the other: the reports never interleave.
     ASSERT_EQ(sequence->size(), 100u);
     EXPECT_EQ(std::count(sequence->begin(), sequence->begin() + 50, sequence->front()), 50);
@@ -337,6 +353,8 @@ TEST(LivePhoto, ConversionsStartedTogetherTakeTurnsAndBothFinish) {
 TEST(LivePhoto, SavesThePairAsOneAssetWhenAllowed) {
     const auto outcome = convert(movietest::testPattern("saved.mp4"));
     ASSERT_TRUE(outcome.resources);
+    const auto assets = testsupport::sandbox() / "PhotoLibrary" / "Assets";
+    const auto assetsBefore = sortedNames(assets);
     struct Case {
         const char* access;
         bool saved;
@@ -358,15 +376,11 @@ TEST(LivePhoto, SavesThePairAsOneAssetWhenAllowed) {
         EXPECT_FALSE(onMainThread);
         EXPECT_EQ(console.lines().empty(), c.saved);
     }
-    // The library holds the one asset, made of the movie and the still.
-    const auto assets = testsupport::sandbox() / "PhotoLibrary" / "Assets";
-    ASSERT_TRUE(std::filesystem::exists(assets));
-    std::vector<std::filesystem::path> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(assets))
-        folders.push_back(entry.path());
-    ASSERT_EQ(folders.size(), 1u);
+    // The library gained the one asset, made of the movie and the still.
+    const auto added = namesAddedSince(assets, assetsBefore);
+    ASSERT_EQ(added.size(), 1u);
     std::vector<std::string> extensions;
-    for (const auto& entry : std::filesystem::directory_iterator(folders[0]))
+    for (const auto& entry : std::filesystem::directory_iterator(assets / added[0]))
         extensions.push_back(entry.path().extension().string());
     std::sort(extensions.begin(), extensions.end());
     EXPECT_EQ(extensions, (std::vector<std::string>{".jpg", ".mov"}));

@@ -76,9 +76,12 @@ TEST_F(Spinner, HidesAfterTheDelayOrAtOnce) {
         EXPECT_TRUE(state().isVisible) << "the work waits for the main queue";
         dispatch::mainloop::drain();
         if (testCase.visibleFor > 0) {
+            // Computed as the queue computes its due time: two steps that add up to the delay
+            // can fall a hair short of it once the clock has moved.
+            const double deadline = dispatch::clock().now() + testCase.visibleFor;
             dispatch::advance(testCase.visibleFor - 0.01);
             EXPECT_TRUE(state().isVisible);
-            dispatch::advance(0.01);
+            dispatch::advance(deadline - dispatch::clock().now());
         }
         EXPECT_FALSE(state().isVisible);
         dispatch::advance(ProgressOverlay::fadeDuration + 0.01);
