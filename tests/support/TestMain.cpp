@@ -30,8 +30,11 @@ extern "C" const char* __lsan_default_suppressions() {
 // Debian's cpp-httplib is not built for ThreadSanitizer: the first use of its function-local
 // statics on several handler threads shows up as a race inside the library. Only reports raised
 // from the library's own calls are silenced; races in test handlers are still found.
+// Pango matches fonts on a thread of its own and hands fontconfig's patterns back under GLib's
+// locks, which ThreadSanitizer cannot see either: races on fontconfig's memory are silenced.
 extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libcpp-httplib.so\n";
+    return "called_from_lib:libcpp-httplib.so\n"
+           "race:libfontconfig.so\n";
 }
 
 namespace {
