@@ -1,7 +1,7 @@
 #include "Varnelo/shell/MainStoryboard.h"
 
-#include "Varnelo/browse/GifDetailViewController.h"
 #include "Varnelo/browse/SearchScenes.h"
+#include "Varnelo/detail/DetailScenes.h"
 #include "Varnelo/shell/SplashViewController.h"
 #include "Varnelo/shell/TabbarViewController.h"
 #include "graphics/Image.h"
@@ -68,11 +68,9 @@ void registerMainStoryboard() {
     };
     main.scenes[cardsScene] = placeholder(cardsScene);
     main.scenes[profileScene] = placeholder(profileScene);
-    main.scenes["GifDetailViewController"] = [](ui::Storyboard&) {
-        return GifDetailViewController::make();
-    };
     main.segues = {mainSegue()};
     registerSearchScenes(main);
+    registerDetailScenes(main);
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }
 

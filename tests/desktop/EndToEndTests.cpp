@@ -3,7 +3,7 @@
 // opens the detail screen. The checks look at the rendered frames as well as at the view tree.
 #include "PngPixels.h"
 #include "Varnelo/browse/BrowseNibs.h"
-#include "Varnelo/browse/GifDetailViewController.h"
+#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/SearchViewController.h"
 #include "Varnelo/shell/AppDelegate.h"

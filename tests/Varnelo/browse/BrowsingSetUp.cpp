@@ -1,7 +1,7 @@
 #include "BrowsingSetUp.h"
 
 #include "Varnelo/browse/BrowseNibs.h"
-#include "Varnelo/browse/GifDetailViewController.h"
+#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/service/GifManager.h"
 #include "dispatch/MainLoop.h"
 #include "ui/Device.h"

@@ -1,6 +1,6 @@
 #include "BrowsingSetUp.h"
 #include "SearchFixture.h"
-#include "Varnelo/browse/GifDetailViewController.h"
+#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/store/LocalDataManager.h"
 #include "Varnelo/store/LocalGif.h"
 #include "dispatch/Clock.h"

@@ -1,6 +1,6 @@
 #include "BrowsingSetUp.h"
 #include "GridFixture.h"
-#include "Varnelo/browse/GifDetailViewController.h"
+#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestLayout.h"
 #include "Varnelo/media/CacheManager.h"

@@ -1,0 +1,197 @@
+#include "Varnelo/detail/DetailScenes.h"
+
+#include "Varnelo/detail/GifDetailViewController.h"
+#include "Varnelo/detail/GifOptionsViewController.h"
+#include "graphics/Image.h"
+#include "ui/FlowLayout.h"
+#include "ui/PanGestureRecognizer.h"
+#include "ui/Screen.h"
+#include "ui/WeakSelf.h"
+
+namespace varnelo {
+namespace {
+
+constexpr const char* showOptionsAction = "showOptions:";
+constexpr double buttonSize = 44;
+constexpr double barMargin = 12;
+constexpr double titleMargin = 16;
+// The title waits below its revealed place until the video is in.
+constexpr double hiddenTitleBottom = -30;
+constexpr double deleteZoneSize = 44;
+constexpr double deleteZoneBottom = 12;
+constexpr double fontPickerHeight = 50;
+
+std::shared_ptr<ui::Button> makeIconButton(const char* imageName) {
+    auto button = ui::Button::make(ui::Button::Type::custom);
+    button->setImage(graphics::Image::named(imageName));
+    button->translatesAutoresizingMaskIntoConstraints = false;
+    return button;
+}
+
+// Pins a button of the top bar: `slot` 0 is the left edge, 1, 2, 3 count from the right.
+void pinToTopBar(ui::View& root, const std::shared_ptr<ui::Button>& button, int slot) {
+    const auto top = root.safeAreaLayoutGuide().topAnchor();
+    auto horizontal =
+        slot == 0 ? button->leftAnchor().constraintEqualTo(root.leftAnchor(), barMargin)
+                  : root.rightAnchor().constraintEqualTo(button->rightAnchor(),
+                                                         barMargin + (slot - 1) * buttonSize);
+    ui::LayoutConstraint::activate({
+        button->topAnchor().constraintEqualTo(top, barMargin / 2),
+        button->widthAnchor().constraintEqualToConstant(buttonSize),
+        button->heightAnchor().constraintEqualToConstant(buttonSize),
+        horizontal,
+    });
+}
+
+void addTopBar(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen) {
+    auto close = makeIconButton("close");
+    close->addTarget(screen, GifDetailViewController::dismissAction,
+                     ui::ControlEvent::touchUpInside);
+    auto favorite = makeIconButton("love");
+    favorite->addTarget(screen, GifDetailViewController::likeAction,
+                        ui::ControlEvent::touchUpInside);
+    screen->favoriteButton = favorite;
+    auto addText = makeIconButton("addText");
+    auto options = makeIconButton("options");
+    // The storyboard's options button performs its segue directly.
+    screen->registerAction(showOptionsAction, [weak = std::weak_ptr(screen)](
+                                                  const std::shared_ptr<ui::Responder>& sender) {
+        if (auto self = weak.lock())
+            self->performSegue(GifDetailViewController::optionsSegue, sender);
+    });
+    options->addTarget(screen, showOptionsAction, ui::ControlEvent::touchUpInside);
+    const std::pair<std::shared_ptr<ui::Button>, int> buttons[] = {
+        {close, 0}, {options, 1}, {addText, 2}, {favorite, 3}};
+    for (const auto& [button, slot] : buttons) {
+        root.addSubview(button);
+        pinToTopBar(root, button, slot);
+    }
+}
+
+std::shared_ptr<ui::ImageView> makeDeleteZone(GifPlayerView& player) {
+    auto zone = ui::ImageView::make(graphics::Image::named("deleteZone"));
+    zone->translatesAutoresizingMaskIntoConstraints = false;
+    player.addSubview(zone);
+    ui::LayoutConstraint::activate({
+        zone->centerXAnchor().constraintEqualTo(player.centerXAnchor()),
+        player.bottomAnchor().constraintEqualTo(zone->bottomAnchor(), deleteZoneBottom),
+        zone->widthAnchor().constraintEqualToConstant(deleteZoneSize),
+        zone->heightAnchor().constraintEqualToConstant(deleteZoneSize),
+    });
+    return zone;
+}
+
+void addPlayer(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen) {
+    const double width = root.bounds().width();
+    // Square and as wide as the screen until the item's size is known.
+    auto player = GifPlayerView::make(
+        graphics::Rect::make(0, (root.bounds().height() - width) / 2, width, width));
+    player->setBackgroundColor(graphics::Color::clear());
+    player->translatesAutoresizingMaskIntoConstraints = false;
+    root.addSubview(player);
+    auto widthConstraint = player->widthAnchor().constraintEqualToConstant(width);
+    auto heightConstraint = player->heightAnchor().constraintEqualToConstant(width);
+    ui::LayoutConstraint::activate({
+        player->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+        player->centerYAnchor().constraintEqualTo(root.centerYAnchor()),
+        widthConstraint,
+        heightConstraint,
+    });
+    screen->playerView = player;
+    screen->videoPlayerWidthConstraint = widthConstraint;
+    screen->videoPlayerHeigthConstraint = heightConstraint;
+    screen->deleteView = makeDeleteZone(*player);
+}
+
+void addTitle(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen) {
+    auto title = ui::Label::make();
+    title->setFont(ui::Font::boldSystemFont(17));
+    title->textColor = graphics::Color::white();
+    title->textAlignment = ui::TextAlignment::center;
+    title->setNumberOfLines(2);
+    title->setAlpha(0);
+    title->translatesAutoresizingMaskIntoConstraints = false;
+    root.addSubview(title);
+    auto bottom = root.safeAreaLayoutGuide().bottomAnchor().constraintEqualTo(title->bottomAnchor(),
+                                                                              hiddenTitleBottom);
+    ui::LayoutConstraint::activate({
+        title->leftAnchor().constraintEqualTo(root.leftAnchor(), titleMargin),
+        root.rightAnchor().constraintEqualTo(title->rightAnchor(), titleMargin),
+        bottom,
+    });
+    screen->gifTitleLabel = title;
+    screen->gifLabelBottomConstraint = bottom;
+}
+
+void addFontPicker(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen) {
+    auto layout = ui::FlowLayout::make();
+    layout->scrollDirection = ui::ScrollDirection::horizontal;
+    auto picker = ui::CollectionView::make(
+        graphics::Rect::make(0, root.safeAreaFrame().maxY() - fontPickerHeight,
+                             root.bounds().width(), fontPickerHeight),
+        layout);
+    picker->setBackgroundColor(graphics::Color::clear());
+    // Shown only while a text is edited.
+    picker->setAlpha(0);
+    root.addSubview(picker);
+    screen->collectionView = picker;
+}
+
+std::shared_ptr<ui::View> buildDetailView(ui::ViewController& owner) {
+    const auto screen =
+        std::dynamic_pointer_cast<GifDetailViewController>(owner.shared_from_this());
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black());
+    addPlayer(*root, screen);
+    addTitle(*root, screen);
+    auto indicator = ui::ActivityIndicatorView::make(ui::ActivityIndicatorView::Style::large);
+    indicator->color = graphics::Color::white();
+    indicator->setCenter(root->bounds().center());
+    indicator->startAnimating();
+    root->addSubview(indicator);
+    screen->loadingIndicator = indicator;
+    addTopBar(*root, screen);
+    addFontPicker(*root, screen);
+    auto dragDown = ui::PanGestureRecognizer::make(screen, GifDetailViewController::panAction);
+    dragDown->delegate = screen;
+    root->addGestureRecognizer(dragDown);
+    return root;
+}
+
+std::shared_ptr<ui::View> buildOptionsView(ui::ViewController& owner) {
+    const auto sheet =
+        std::dynamic_pointer_cast<GifOptionsViewController>(owner.shared_from_this());
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black().withAlphaComponent(0.7));
+    auto exit = makeIconButton("close");
+    exit->addTarget(sheet, GifOptionsViewController::exitAction, ui::ControlEvent::touchUpInside);
+    root->addSubview(exit);
+    pinToTopBar(*root, exit, 0);
+    sheet->exitButton = exit;
+    return root;
+}
+
+template <class Screen>
+ui::SceneFactory scene(std::shared_ptr<ui::View> (*builder)(ui::ViewController&)) {
+    return [builder](ui::Storyboard&) {
+        auto screen = Screen::make();
+        screen->setViewBuilder(builder);
+        return std::static_pointer_cast<ui::ViewController>(screen);
+    };
+}
+
+} // namespace
+
+void registerDetailScenes(ui::StoryboardDefinition& definition) {
+    definition.scenes[GifDetailViewController::sceneIdentifier] =
+        scene<GifDetailViewController>(buildDetailView);
+    definition.scenes[GifOptionsViewController::sceneIdentifier] =
+        scene<GifOptionsViewController>(buildOptionsView);
+    ui::SegueDefinition options(
+        GifDetailViewController::sceneIdentifier, GifDetailViewController::optionsSegue,
+        GifOptionsViewController::sceneIdentifier, ui::SegueKind::presentModally);
+    options.presentationStyle = ui::ModalPresentationStyle::overFullScreen;
+    definition.segues.push_back(std::move(options));
+}
+
+} // namespace varnelo

@@ -1,0 +1,303 @@
+#include "Varnelo/detail/GifDetailViewController.h"
+
+#include "Varnelo/detail/GifOptionsViewController.h"
+#include "Varnelo/service/ItemDimension.h"
+#include "Varnelo/store/LocalDataManager.h"
+#include "Varnelo/store/LocalGif.h"
+#include "Varnelo/ui/ViewHelpers.h"
+#include "dispatch/Queue.h"
+#include "foundation/Iso8601.h"
+#include "graphics/Image.h"
+#include "services/AnalyticsClient.h"
+#include "ui/Device.h"
+#include "ui/FeedbackGenerator.h"
+#include "ui/Font.h"
+#include "ui/PanGestureRecognizer.h"
+#include "ui/StoryboardSegue.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/WeakSelf.h"
+#include "ui/Window.h"
+
+#include <cassert>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+namespace varnelo {
+namespace {
+
+constexpr const char* titleParameterName = "gif_title";
+constexpr const char* undefinedTitle = "undefined";
+
+const std::optional<FixedHeight>& noRendition() {
+    static const std::optional<FixedHeight> none;
+    return none;
+}
+
+const std::optional<FixedHeight>& rendition(const Content& item,
+                                            std::optional<FixedHeight> Gif::*member) {
+    return item.images ? (*item.images).*member : noRendition();
+}
+
+std::string field(const std::optional<FixedHeight>& rendition,
+                  std::optional<std::string> FixedHeight::*member, const char* fallback) {
+    return rendition ? ((*rendition).*member).value_or(fallback) : std::string(fallback);
+}
+
+// The favourite to store for an item: each property from the rendition that the favourites
+// list reads it from.
+LocalGif favoriteRecord(const Content& item) {
+    const auto& original = rendition(item, &Gif::original);
+    const auto& fixedHeight = rendition(item, &Gif::fixedHeight);
+    LocalGif record;
+    record.id = item.id.value_or("");
+    record.importDatetime = foundation::formatIso8601(std::chrono::system_clock::now());
+    record.url = field(original, &FixedHeight::url, "");
+    record.score = item.score.value_or(0);
+    record.rating = item.rating.value_or("");
+    record.title = item.title.value_or("");
+    record.type = item.type.value_or("gif");
+    record.height = field(fixedHeight, &FixedHeight::height, "0");
+    record.collectionHeight = field(original, &FixedHeight::height, "0");
+    record.width = field(rendition(item, &Gif::fixedWidth), &FixedHeight::width, "0");
+    record.mp4 = field(original, &FixedHeight::mp4, "0");
+    record.mp4Size = field(original, &FixedHeight::mp4Size, "0");
+    record.mp4FixedWidth = field(fixedHeight, &FixedHeight::mp4, "");
+    return record;
+}
+
+// A pixel dimension of the original rendition for sizing the player: the whole text must be a
+// decimal number, and a broken value (not finite, negative, absurdly large) reads as none.
+std::optional<double> wholeDimension(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || stop != end)
+        return std::nullopt;
+    if (!std::isfinite(value) || value < 0 || value > largestItemDimension)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::shared_ptr<GifDetailViewController> GifDetailViewController::make() {
+    return std::make_shared<GifDetailViewController>(Key{});
+}
+
+GifDetailViewController::GifDetailViewController(Key) {
+    registerAction(likeAction, [this](const std::shared_ptr<ui::Responder>& sender) {
+        likeButtonDidTap(sender);
+    });
+    registerAction(dismissAction,
+                   [this](const std::shared_ptr<ui::Responder>& sender) { dismissDidTap(sender); });
+    registerAction(panAction, [this](const std::shared_ptr<ui::Responder>& sender) {
+        if (auto pan = std::dynamic_pointer_cast<ui::PanGestureRecognizer>(sender))
+            panGestureRecognizerHandler(*pan);
+    });
+    registerAction(doubleTapAction,
+                   [this](const std::shared_ptr<ui::Responder>&) { doubleTapped(); });
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
+void GifDetailViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    setupUI();
+    services::AnalyticsClient::shared().logEvent(openedEvent,
+                                                 {{titleParameterName, titleParameter()}});
+}
+
+void GifDetailViewController::setupUI() {
+    if (auto player = playerView.lock())
+        player->setAlpha(0);
+    if (auto zone = deleteView.lock())
+        zone->setHidden(true);
+    dispatch::Queue::main().async([self = ui::weakSelf(this).lock()] { self->configure(); });
+    setFavoriteImage(isFavorite());
+}
+
+void GifDetailViewController::configure() {
+    fontsArray = ui::Font::familyNames();
+    if (auto fonts = collectionView.lock())
+        fonts->reloadData();
+    if (!gif)
+        return;
+    const auto player = playerView.lock();
+    if (player)
+        player->delegate = ui::weakSelf(this);
+    if (auto label = gifTitleLabel.lock())
+        label->setText(gif->title);
+    applyPlayerSize();
+    if (player)
+        player->play(*gif, [self = ui::weakSelf(this).lock()] { self->playerDidLoad(); });
+}
+
+void GifDetailViewController::applyPlayerSize() {
+    const auto& original = rendition(*gif, &Gif::original);
+    const auto height = wholeDimension(field(original, &FixedHeight::height, "0"));
+    const auto width = wholeDimension(field(original, &FixedHeight::width, "0"));
+    const auto player = playerView.lock();
+    // A zero dimension has no shape to follow, so the laid-out size stays.
+    if (!height || !width || *height == 0 || *width == 0)
+        return;
+    const double playerWidth = player ? player->frame().width() : 0;
+    const double base = *height < *width ? *height : *height * (playerWidth / *height);
+    ui::View::animate(sizeAnimationDuration, 0, {}, [self = ui::weakSelf(this).lock(), base] {
+        const double rootWidth = self->view()->bounds().width();
+        double factor = padSizeFactor;
+        if (ui::Device::current().userInterfaceIdiom() != ui::UserInterfaceIdiom::pad)
+            factor = rootWidth < base ? narrowSizeFactor : wideSizeFactor;
+        if (auto heightConstraint = self->videoPlayerHeigthConstraint.lock())
+            heightConstraint->setConstant(base * factor);
+        if (auto widthConstraint = self->videoPlayerWidthConstraint.lock())
+            widthConstraint->setConstant(rootWidth);
+        self->view()->layoutIfNeeded();
+    });
+}
+
+void GifDetailViewController::playerDidLoad() {
+    if (auto bottom = gifLabelBottomConstraint.lock())
+        bottom->setConstant(revealedTitleBottom);
+    if (auto indicator = loadingIndicator.lock())
+        indicator->stopAnimating();
+    ui::View::animate(titleRevealDuration, titleRevealDelay, {}, [weak = ui::weakSelf(this)] {
+        if (auto self = weak.lock())
+            if (auto label = self->gifTitleLabel.lock())
+                label->setAlpha(1);
+    });
+    ui::View::animate(playerRevealDuration, playerRevealDelay, {}, [weak = ui::weakSelf(this)] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->view()->layoutIfNeeded();
+        if (auto player = self->playerView.lock())
+            player->setAlpha(1);
+    });
+}
+
+void GifDetailViewController::playerViewDidStartPlaying(GifPlayerView& player) {
+    // A second start (the player loaded again) keeps the overlay and the double tap it has.
+    if (overlayView)
+        return;
+    overlayView = ui::View::make(view()->frame());
+    overlayView->setBackgroundColor(graphics::Color::black().withAlphaComponent(overlayAlpha));
+    overlayView->setAlpha(0);
+    overlayView->addGestureRecognizer(ui::TapGestureRecognizer::make(
+        std::static_pointer_cast<ui::Responder>(shared_from_this()), overlayTapAction));
+    player.addSubview(overlayView);
+    if (auto zone = deleteView.lock()) {
+        zone->setHidden(true);
+        player.bringSubviewToFront(zone);
+    }
+    auto doubleTap = ui::TapGestureRecognizer::make(
+        std::static_pointer_cast<ui::Responder>(shared_from_this()), doubleTapAction);
+    doubleTap->numberOfTapsRequired = 2;
+    player.addGestureRecognizer(doubleTap);
+}
+
+// ---- Leaving ------------------------------------------------------------------------------
+
+void GifDetailViewController::dismissDidTap(const std::shared_ptr<ui::Responder>&) {
+    dismiss(true);
+}
+
+void GifDetailViewController::panGestureRecognizerHandler(ui::PanGestureRecognizer& recognizer) {
+    if (isMoving || isTyping)
+        return;
+    const auto root = view();
+    const graphics::Point touch = recognizer.location(nullptr);
+    const double offset = touch.y - initialTouchPoint.y;
+    switch (recognizer.state()) {
+    case ui::GestureRecognizerState::began:
+        initialTouchPoint = touch;
+        dragAccepted_ = true;
+        break;
+    case ui::GestureRecognizerState::changed:
+        if (!dragAccepted_ || offset <= 0)
+            break;
+        root->setFrame(
+            graphics::Rect::make(0, offset, root->frame().width(), root->frame().height()));
+        ui::View::animate(dragAnimationDuration, [root] { root->layoutIfNeeded(); });
+        break;
+    case ui::GestureRecognizerState::ended:
+    case ui::GestureRecognizerState::cancelled:
+        if (!std::exchange(dragAccepted_, false))
+            break;
+        if (offset > dismissDragDistance) {
+            dismiss(true);
+            break;
+        }
+        ui::View::animate(dragAnimationDuration, [root] {
+            root->setFrame(
+                graphics::Rect::make(0, 0, root->frame().width(), root->frame().height()));
+            root->layoutIfNeeded();
+        });
+        break;
+    default:
+        break;
+    }
+}
+
+void GifDetailViewController::prepare(ui::StoryboardSegue& segue,
+                                      const std::shared_ptr<ui::Responder>&) {
+    auto options = std::dynamic_pointer_cast<GifOptionsViewController>(segue.destination());
+    if (!options)
+        return;
+    options->gif = gif;
+    const auto player = playerView.lock();
+    const auto item = player ? player->player()->currentItem() : nullptr;
+    options->asset = item ? item->asset() : nullptr;
+}
+
+// ---- Favourite ----------------------------------------------------------------------------
+
+bool GifDetailViewController::isFavorite() const {
+    const std::string key = gif ? gif->id.value_or("") : "";
+    return LocalDataManager::getObject<LocalGif>(key).has_value();
+}
+
+void GifDetailViewController::likeButtonDidTap(const std::shared_ptr<ui::Responder>&) {
+    toggleFavorite();
+}
+
+void GifDetailViewController::doubleTapped() {
+    if (isTyping)
+        return;
+    likeButtonDidTap(std::static_pointer_cast<ui::Responder>(shared_from_this()));
+}
+
+void GifDetailViewController::toggleFavorite() {
+    if (!gif || !gif->id)
+        return;
+    if (auto stored = LocalDataManager::getObject<LocalGif>(*gif->id)) {
+        // A failed delete leaves the favourite stored, and the button says so.
+        setFavoriteImage(!LocalDataManager::deleteObjects(std::vector{*stored}));
+    } else if (LocalDataManager::save(std::vector{favoriteRecord(*gif)}, true)) {
+        setFavoriteImage(true);
+        if (auto button = favoriteButton.lock())
+            pulse(*button);
+        ui::ImpactFeedbackGenerator::make(ui::ImpactStyle::heavy)->impactOccurred();
+    } else {
+        setFavoriteImage(false);
+    }
+    services::AnalyticsClient::shared().logEvent(favoritedEvent,
+                                                 {{titleParameterName, titleParameter()}});
+    if (favoriteButtonHandler) {
+        auto handler = favoriteButtonHandler;
+        handler();
+    }
+}
+
+void GifDetailViewController::setFavoriteImage(bool stored) {
+    if (auto button = favoriteButton.lock())
+        button->setImage(graphics::Image::named(stored ? "loved" : "love"),
+                         ui::ControlState::normal);
+}
+
+std::string GifDetailViewController::titleParameter() const {
+    return gif && gif->title ? *gif->title : undefinedTitle;
+}
+
+} // namespace varnelo

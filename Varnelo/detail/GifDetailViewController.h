@@ -1,0 +1,134 @@
+#pragma once
+
+#include "Varnelo/media/GifPlayerView.h"
+#include "Varnelo/media/GifPlayerViewDelegate.h"
+#include "Varnelo/service/GifContent.h"
+#include "graphics/Geometry.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class PanGestureRecognizer;
+}
+
+namespace varnelo {
+
+// Shows one item large: plays its original MP4 in a player sized from the rendition's pixel
+// dimensions, reveals its title once the video is in place, and keeps the item as a favourite
+// or gives it up. The user leaves it with the close button or by dragging the screen down.
+//
+// Built from the scene "GifDetailViewController" of the main storyboard, which connects the
+// outlets; the presenter sets `gif` and `favoriteButtonHandler` before the view loads. Built
+// with make() it has no outlets and still loads and configures. Main queue only.
+class GifDetailViewController : public ui::ViewController,
+                                public GifPlayerViewDelegate,
+                                public ui::GestureRecognizerDelegate {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    static constexpr const char* sceneIdentifier = "GifDetailViewController";
+    static constexpr const char* optionsSegue = "GifOptionsSegue";
+    static constexpr const char* likeAction = "likeButtonDidTap:";
+    static constexpr const char* dismissAction = "dismissDidTap:";
+    static constexpr const char* panAction = "panGestureRecognizerHandler:";
+    static constexpr const char* doubleTapAction = "doubleTapped";
+    static constexpr const char* overlayTapAction = "tapGestureOverlay:";
+    static constexpr const char* openedEvent = "gif_opened";
+    static constexpr const char* favoritedEvent = "gif_favorited";
+
+    static constexpr double sizeAnimationDuration = 0.15;
+    static constexpr double padSizeFactor = 1.4;
+    static constexpr double narrowSizeFactor = 0.65;
+    static constexpr double wideSizeFactor = 1.1;
+    static constexpr double revealedTitleBottom = 18;
+    static constexpr double titleRevealDuration = 0.4;
+    static constexpr double titleRevealDelay = 0.2;
+    static constexpr double playerRevealDuration = 0.65;
+    static constexpr double playerRevealDelay = 0.23;
+    static constexpr double overlayAlpha = 0.6;
+    static constexpr double dragAnimationDuration = 0.3;
+    // A drag released further down than this closes the screen.
+    static constexpr double dismissDragDistance = 100;
+
+    // A screen that is not taken from the storyboard: no item, no handler, no outlets.
+    static std::shared_ptr<GifDetailViewController> make();
+    explicit GifDetailViewController(Key);
+
+    // Outlets.
+    std::weak_ptr<ui::ActivityIndicatorView> loadingIndicator;
+    std::weak_ptr<ui::Button> favoriteButton;
+    std::weak_ptr<GifPlayerView> playerView;
+    std::weak_ptr<ui::LayoutConstraint> videoPlayerHeigthConstraint;
+    std::weak_ptr<ui::ImageView> deleteView;
+    std::weak_ptr<ui::LayoutConstraint> videoPlayerWidthConstraint;
+    std::weak_ptr<ui::Label> gifTitleLabel;
+    std::weak_ptr<ui::LayoutConstraint> gifLabelBottomConstraint;
+    std::weak_ptr<ui::CollectionView> collectionView;
+
+    // Called on the main queue after every favourite toggle of an item with an id.
+    std::function<void()> favoriteButtonHandler;
+    // The dimming overlay over the player, made when playback starts.
+    std::shared_ptr<ui::View> overlayView;
+    // The installed font families, listed by the font picker.
+    std::vector<std::string> fontsArray;
+    // Where the current drag-down began, in window coordinates.
+    graphics::Point initialTouchPoint;
+    // Set while a text overlay is moved, pinched or rotated, or edited: the drag-down and the
+    // double tap leave the screen alone then.
+    bool isMoving = false;
+    bool isTyping = false;
+    // The item, set by the presenter before the view loads; never changed here.
+    std::optional<Content> gif;
+
+    // Whether a favourite with the item's id is stored.
+    [[nodiscard]] virtual bool isFavorite() const;
+    virtual void setupUI();
+    // Stores the item as a favourite, or removes the stored one, and reports the change.
+    virtual void likeButtonDidTap(const std::shared_ptr<ui::Responder>& sender);
+    // Without an item or an item id it does nothing. A favourite that could not be stored or
+    // removed leaves the button showing what is stored; the event and the handler follow
+    // either way.
+    void toggleFavorite();
+
+    // Queued by the load: lists the fonts, then shows the item.
+    void configure();
+    // The video is in the player: reveals the title and the player.
+    void playerDidLoad();
+    void dismissDidTap(const std::shared_ptr<ui::Responder>& sender);
+    void panGestureRecognizerHandler(ui::PanGestureRecognizer& recognizer);
+    void doubleTapped();
+
+    void viewDidLoad() override;
+    void prepare(ui::StoryboardSegue& segue, const std::shared_ptr<ui::Responder>& sender) override;
+    void playerViewDidStartPlaying(GifPlayerView& playerView) override;
+
+    // Every recogniser whose delegate is the screen works together with all others.
+    bool shouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer&) override {
+        return true;
+    }
+
+private:
+    void applyPlayerSize();
+    void setFavoriteImage(bool stored);
+    [[nodiscard]] std::string titleParameter() const;
+
+    // Whether the drag under way began while no text was moving or being edited: only such a
+    // drag may move or close the screen.
+    bool dragAccepted_ = false;
+};
+
+} // namespace varnelo
