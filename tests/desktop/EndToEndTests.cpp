@@ -1,23 +1,32 @@
 // The app as its user meets it, in a headless window on the demo catalogue: the splash hands
 // over to the tabs, the search tab's trending grid plays its videos, scrolls, and a tapped cell
-// opens the detail screen. The checks look at the rendered frames as well as at the view tree.
+// slides the detail screen up; it plays the item large, keeps it as a favourite and closes,
+// and the favourites list shows it first. The checks look at the rendered frames as well as at
+// the view tree.
 #include "PngPixels.h"
 #include "Varnelo/browse/BrowseNibs.h"
-#include "Varnelo/detail/GifDetailViewController.h"
+#include "Varnelo/browse/CategoryViewController.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/SearchViewController.h"
+#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/shell/AppDelegate.h"
 #include "Varnelo/shell/MainStoryboard.h"
+#include "Varnelo/store/LocalDataManager.h"
+#include "Varnelo/store/LocalGif.h"
 #include "catalogue/Server.h"
 #include "desktop/DesktopHost.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
 #include "render/Canvas.h"
+#include "render/Presentation.h"
 #include "render/Renderer.h"
 #include "support/TestSupport.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Device.h"
 #include "ui/InputDriver.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
@@ -47,6 +56,7 @@ constexpr double stragglerGraceSeconds = 1;
 constexpr double heartbeatSeconds = 0.05;
 constexpr double pixelScale = 2;
 constexpr int searchTab = 0;
+constexpr int cardsTab = 1;
 // Cells that must be on screen (at least this much of them) for a frame to count.
 constexpr size_t cellsOnScreen = 4;
 constexpr double smallestCellSide = 60;
@@ -249,8 +259,8 @@ protected:
         return *input;
     }
 
-    // The walk, a step at a time between frames.
-    std::vector<Step> walk() {
+    // The walk, a step at a time between frames: from the splash to the trending grid.
+    std::vector<Step> toTheGrid() {
         return {
             {"the splash hands over to the tabs",
              [] {
@@ -259,11 +269,7 @@ protected:
              }},
             {"a tap on the Search tab shows the search screen",
              [this] {
-                 const auto bar = tabs()->tabBar();
-                 const Rect frame = bar->convert(bar->bounds(), nullptr);
-                 const double itemWidth = frame.width() / static_cast<double>(bar->items.size());
-                 driver().tap(Point{frame.minX() + itemWidth * (searchTab + 0.5), frame.midY()});
-                 if (tabs()->selectedIndex() != searchTab)
+                 if (!tapTab(searchTab))
                      return false;
                  // Nothing later can come of a search tab without its grid.
                  abandoned = !grid();
@@ -278,32 +284,24 @@ protected:
                      firstRows.insert(shown.row);
                  return true;
              }},
+        };
+    }
+
+    std::vector<Step> browsing() {
+        return {
             {"the pictures in the cells move",
              [this] {
                  const auto frame = drawFrame();
                  size_t changed = 0;
                  for (const auto& shown : shownNow) {
                      const Rect sampled = shown.uncovered.insetBy(cellInset, cellInset);
-                     const auto signature = signatureOf(*frame, sampled);
-                     auto& first = firstPictures[shown.row];
-                     if (first.empty())
-                         first = signature;
-                     else if (signature != first)
-                         ++changed;
+                     changed += pictureChanged(firstPictures[shown.row], *frame, sampled);
                  }
                  finding = std::to_string(changed) + " of " + std::to_string(shownNow.size()) +
                            " cells changed";
                  return changed * 2 >= shownNow.size() && changed > 0;
              }},
-            {"a drag scrolls the grid",
-             [this] {
-                 const auto shownGrid = grid();
-                 const double before = shownGrid->contentOffset().y;
-                 const Rect area = gridWindow();
-                 driver().drag(Point{area.midX(), area.maxY() - 20},
-                               Point{area.midX(), area.maxY() - 20 - scrollDistance}, 8);
-                 return shownGrid->contentOffset().y >= before + scrollDistance / 2;
-             }},
+            {"a drag scrolls the grid", [this] { return dragScrollsTheGrid(); }},
             {"the cells scrolled into view show video frames",
              [this] {
                  if (!cellsShowVideo())
@@ -315,20 +313,180 @@ protected:
                  finding = "no cell on screen was not on the first screen";
                  return false;
              }},
+        };
+    }
+
+    std::vector<Step> openingAnItem() {
+        return {
             {"a tap on a cell presents the detail screen for its item",
              [this] {
                  const auto cells = shownCells();
                  if (cells.empty())
                      return false;
                  const auto& target = cells.front();
-                 const auto tappedId = grid()->data.at(static_cast<size_t>(target.row)).id;
+                 tappedId = grid()->data.at(static_cast<size_t>(target.row)).id;
                  driver().tap(target.uncovered.center());
                  const auto presented = detail();
-                 return presented && presented->gif && presented->gif->id == tappedId;
+                 abandoned = !presented || !presented->gif || presented->gif->id != tappedId;
+                 if (abandoned) {
+                     finding = "the tap presented no detail screen for the item";
+                     return false;
+                 }
+                 opened = presented;
+                 // Drawn at once, before the transition can have ended on any machine.
+                 slidingUp = showsSlidingUp(*presented);
+                 return true;
+             }},
+            {"the first frame shows the detail screen sliding up over the grid",
+             [this] {
+                 abandoned = !slidingUp;
+                 return slidingUp;
              }},
             {"the detail screen has appeared",
-             [this] { return detail()->appearanceState() == ui::AppearanceState::appeared; }},
+             [this] {
+                 const auto root = detail()->view();
+                 return detail()->appearanceState() == ui::AppearanceState::appeared &&
+                        root->frame().minY() == 0 && root->layer()->animationKeys().empty();
+             }},
         };
+    }
+
+    std::vector<Step> usingTheItem() {
+        return {
+            {"the player shows the item's video and its title",
+             [this] { return playerShowsItem(); }},
+            {"the player's pictures move",
+             [this] {
+                 const auto frame = drawFrame();
+                 return pictureChanged(firstPlayerPicture, *frame, playerRect());
+             }},
+            {"a tap on the heart keeps the item as a favourite",
+             [this] {
+                 driver().tap(*detail()->favoriteButton.lock());
+                 return varnelo::LocalDataManager::getObject<varnelo::LocalGif>(*tappedId)
+                     .has_value();
+             }},
+            {"the close button closes the detail screen",
+             [this] {
+                 if (detail())
+                     driver().tap(*closeButton());
+                 return !detail();
+             }},
+            {"the closed screen and its player are let go",
+             [this] {
+                 finding = "the detail screen is still held";
+                 return opened.expired() && openedPlayer.expired() && openedPlayerView.expired();
+             }},
+            {"the tabs answer taps again",
+             [this] { return tapTab(cardsTab) && tapTab(searchTab); }},
+            {"the grid answers a drag again", [this] { return dragScrollsTheGrid(); }},
+            {"the header heart opens the favourites with the item first",
+             [this] {
+                 const auto screen = searchScreen();
+                 if (screen)
+                     driver().tap(*screen->favoritesButton.lock());
+                 const auto favorites = favoritesScreen();
+                 const auto list = favorites ? favorites->collectionView.lock() : nullptr;
+                 finding = list ? std::to_string(list->data.size()) + " favourites shown"
+                                : "no favourites screen";
+                 return list && !list->data.empty() && list->data.front().id == tappedId;
+             }},
+        };
+    }
+
+    std::vector<Step> thePlayerFollowsThePad() {
+        return {{"the player's height follows the pad's factor", [this] {
+                     const auto height = detail()->videoPlayerHeigthConstraint.lock();
+                     const auto& original = detail()->gif->images->original;
+                     const double width = std::stod(original->width.value());
+                     const double tall = std::stod(original->height.value());
+                     // The base is the height, or the player's width for a tall item.
+                     const double base = tall < width ? tall : detail()->view()->bounds().width();
+                     finding = "height " + std::to_string(height->constant()) + " for base " +
+                               std::to_string(base);
+                     return height->constant() == base * 1.4;
+                 }}};
+    }
+
+    // Taps a tab and answers whether it was selected.
+    bool tapTab(int index) {
+        const auto bar = tabs()->tabBar();
+        const Rect frame = bar->convert(bar->bounds(), nullptr);
+        const double itemWidth = frame.width() / static_cast<double>(bar->items.size());
+        driver().tap(Point{frame.minX() + itemWidth * (index + 0.5), frame.midY()});
+        return tabs()->selectedIndex() == index;
+    }
+
+    bool dragScrollsTheGrid() {
+        const auto shownGrid = grid();
+        const double before = shownGrid->contentOffset().y;
+        const Rect area = gridWindow();
+        driver().drag(Point{area.midX(), area.maxY() - 20},
+                      Point{area.midX(), area.maxY() - 20 - scrollDistance}, 8);
+        return shownGrid->contentOffset().y >= before + scrollDistance / 2;
+    }
+
+    // The first picture seen is kept; true once a later one differs from it.
+    static bool pictureChanged(std::vector<unsigned>& first, const render::Canvas& frame,
+                               const Rect& sampled) {
+        const auto signature = signatureOf(frame, sampled);
+        if (first.empty()) {
+            first = signature;
+            return false;
+        }
+        return signature != first;
+    }
+
+    // Drawn right after the tap, the screen is on its way up: its top is inside the window and
+    // the grid still shows above it.
+    bool showsSlidingUp(varnelo::GifDetailViewController& presented) {
+        const auto frame = drawFrame();
+        const double top =
+            render::present(*presented.view()->layer(), dispatch::clock().now()).position.y -
+            presented.view()->bounds().height() / 2;
+        const Rect aboveIt = gridWindow().intersection(
+            Rect::make(0, 0, window()->bounds().width(), std::max(top, 0.0)));
+        const bool gridAbove =
+            aboveIt.height() >= smallestCellSide &&
+            inkingOf(*frame, aboveIt.insetBy(cellInset, cellInset)).showsPicture();
+        finding = "the detail screen's top at " + std::to_string(top);
+        return top > 0 && top < window()->bounds().height() && gridAbove;
+    }
+
+    bool playerShowsItem() {
+        const auto shown = detail();
+        const auto player = shown->playerView.lock();
+        const auto title = shown->gifTitleLabel.lock();
+        if (!player || !title || !shown->overlayView || player->alpha() < 1 ||
+            !player->layer()->animationKeys().empty() || title->alpha() < 1 ||
+            !player->avLayer()->isReadyForDisplay()) {
+            finding = "the player has not faded in with its video";
+            return false;
+        }
+        openedPlayerView = player;
+        openedPlayer = player->player();
+        const auto frame = drawFrame();
+        const Inking picture = inkingOf(*frame, playerRect());
+        const Inking text = inkingOf(*frame, title->convert(title->bounds(), nullptr));
+        finding = "player: " + picture.describe() + "; title: " + text.describe();
+        return title->text() == shown->gif->title && picture.showsPicture() &&
+               text.colours.contains(quantised(graphics::Color::white()));
+    }
+
+    // The player view's rectangle in the window, inside its edges.
+    static Rect playerRect() {
+        const auto player = detail()->playerView.lock();
+        return player->convert(player->bounds(), nullptr).insetBy(cellInset, cellInset);
+    }
+
+    [[nodiscard]] static std::shared_ptr<ui::Button> closeButton() {
+        for (const auto& subview : detail()->view()->subviews()) {
+            auto button = std::dynamic_pointer_cast<ui::Button>(subview);
+            if (button && button->frame().minX() < button->superview()->bounds().midX() &&
+                button->frame().minY() < button->superview()->bounds().midY())
+                return button;
+        }
+        return nullptr;
     }
 
     [[nodiscard]] static std::shared_ptr<varnelo::GifDetailViewController> detail() {
@@ -336,6 +494,33 @@ protected:
         return screen ? std::dynamic_pointer_cast<varnelo::GifDetailViewController>(
                             screen->presentedViewController())
                       : nullptr;
+    }
+
+    [[nodiscard]] static std::shared_ptr<varnelo::CategoryViewController> favoritesScreen() {
+        const auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(tabs()->selectedViewController());
+        auto top = navigation ? std::dynamic_pointer_cast<varnelo::CategoryViewController>(
+                                    navigation->topViewController())
+                              : nullptr;
+        return top && top->isFavorites ? top : nullptr;
+    }
+
+    // Walks the steps in the host's window; the picture of the last frame lands at `path`.
+    void walk(const std::vector<Step>& steps, const std::filesystem::path& path) {
+        size_t step = 0;
+        desktop::DesktopHost host;
+        host.onFrame = [&] {
+            if (step < steps.size() && steps[step].done())
+                ++step;
+            if (step == steps.size() || abandoned)
+                host.stop();
+        };
+        const auto made =
+            host.screenshot(varnelo::AppDelegate::make(), path, walkLimitSeconds, pixelScale);
+        ASSERT_TRUE(made.ok()) << made.error().description;
+        ASSERT_EQ(step, steps.size())
+            << "stalled at: " << steps[step].what << " (" << finding << ")\n"
+            << (window() ? ui::InputDriver::dump(*window()) : "no window");
     }
 
     catalogue::Server server;
@@ -347,26 +532,29 @@ protected:
     std::vector<ShownCell> shownNow;
     std::set<int> firstRows;
     std::map<int, std::vector<unsigned>> firstPictures;
+    std::vector<unsigned> firstPlayerPicture;
+    std::optional<std::string> tappedId;
+    bool slidingUp = false;
+    std::weak_ptr<varnelo::GifDetailViewController> opened;
+    std::weak_ptr<varnelo::GifPlayerView> openedPlayerView;
+    std::weak_ptr<media::Player> openedPlayer;
     std::string finding;
     bool abandoned = false;
 };
 
-TEST_F(EndToEnd, BrowsesTheTrendingGridFromTheSplashToAnItem) {
-    const auto steps = walk();
-    size_t step = 0;
-    desktop::DesktopHost host;
-    host.onFrame = [&] {
-        if (step < steps.size() && steps[step].done())
-            ++step;
-        if (step == steps.size() || abandoned)
-            host.stop();
-    };
-    const auto path = testsupport::sandbox() / "detail.png";
-    const auto made =
-        host.screenshot(varnelo::AppDelegate::make(), path, walkLimitSeconds, pixelScale);
-    ASSERT_TRUE(made.ok()) << made.error().description;
-    ASSERT_EQ(step, steps.size()) << "stalled at: " << steps[step].what << " (" << finding << ")\n"
-                                  << (window() ? ui::InputDriver::dump(*window()) : "no window");
+template <class T> void append(std::vector<T>& to, std::vector<T> more) {
+    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+TEST_F(EndToEnd, BrowsesTheTrendingGridOpensAnItemAndKeepsItAsAFavourite) {
+    std::vector<Step> steps = toTheGrid();
+    append(steps, browsing());
+    append(steps, openingAnItem());
+    append(steps, usingTheItem());
+    const auto path = testsupport::sandbox() / "favourites.png";
+    walk(steps, path);
+    if (HasFatalFailure())
+        return;
 
     // The host's own picture of the last frame: the whole window, drawn.
     PngPixels png(path);
@@ -379,6 +567,18 @@ TEST_F(EndToEnd, BrowsesTheTrendingGridFromTheSplashToAnItem) {
             colours.insert(png.at(x, y));
     }
     EXPECT_GE(colours.size(), 2u);
+}
+
+TEST_F(EndToEnd, OnThePadTheDetailPlayerFollowsThePadFactor) {
+    {
+        testsupport::ScopedEnv pad("VARNELO_DEVICE", "pad");
+        ui::Device::current().reset();
+        std::vector<Step> steps = toTheGrid();
+        append(steps, openingAnItem());
+        append(steps, thePlayerFollowsThePad());
+        walk(steps, testsupport::sandbox() / "pad.png");
+    }
+    ui::Device::current().reset();
 }
 
 } // namespace
