@@ -26,6 +26,50 @@ bool isContextStyle(ModalPresentationStyle style) {
            style == ModalPresentationStyle::overCurrentContext;
 }
 
+// The presented view covers the window, or the context controller's view for the context
+// styles, above everything there.
+std::shared_ptr<View> presentationContainer(const View& hostView, ModalPresentationStyle style) {
+    return isContextStyle(style) ? hostView.superview() : std::shared_ptr<View>(hostView.window());
+}
+
+graphics::Rect presentedFrame(const View& hostView, const View& container,
+                              ModalPresentationStyle style) {
+    return isContextStyle(style) ? hostView.frame() : container.bounds();
+}
+
+// Styles without a transition of their own (flip, curl) slide like cover vertical.
+bool fades(ModalTransitionStyle style) {
+    return style == ModalTransitionStyle::crossDissolve;
+}
+
+void animateTransition(const std::function<void()>& body) {
+    AnimationOptions options;
+    options.curve = AnimationCurve::easeOut;
+    View::animate(ViewController::transitionDuration, 0, options, body);
+}
+
+// Slides the view, in place at `frame`, up from just below the container, or fades it in.
+void animateIn(View& view, const graphics::Rect& frame, const View& container,
+               ModalTransitionStyle style) {
+    if (fades(style)) {
+        const double alpha = view.alpha();
+        view.setAlpha(0);
+        animateTransition([&] { view.setAlpha(alpha); });
+        return;
+    }
+    view.setFrame(frame.offsetBy(0, container.bounds().height()));
+    animateTransition([&] { view.setFrame(frame); });
+}
+
+// Slides from wherever the view is now (a drag may have moved it) to just below the container.
+void animateOut(View& view, const graphics::Rect& frame, const View& container,
+                ModalTransitionStyle style) {
+    if (fades(style))
+        animateTransition([&] { view.setAlpha(0); });
+    else
+        animateTransition([&] { view.setFrame(frame.offsetBy(0, container.bounds().height())); });
+}
+
 } // namespace
 
 std::shared_ptr<ViewController> ViewController::make(ViewBuilder builder) {
@@ -282,15 +326,14 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
         host->beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
 
-    // The presented view covers the window, or the context controller's view for the
-    // context styles, above everything there.
     auto hostView = host->view();
-    std::shared_ptr<View> container =
-        isContextStyle(style) ? hostView->superview() : std::shared_ptr<View>(hostView->window());
     auto presentedView = controller->view();
-    if (container) {
-        presentedView->setFrame(isContextStyle(style) ? hostView->frame() : container->bounds());
+    if (auto container = presentationContainer(*hostView, style)) {
+        const auto frame = presentedFrame(*hostView, *container, style);
+        presentedView->setFrame(frame);
         container->addSubview(presentedView);
+        if (animated)
+            animateIn(*presentedView, frame, *container, controller->modalTransitionStyle);
     }
     endTransition(animated, [host, controller, hides, completion = std::move(completion)] {
         if (hides)
@@ -330,9 +373,15 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
         restorePresenterView(controller);
         host->beginAppearanceTransition(true, animated);
     }
-    endTransition(animated, [host, controller, hides, completion = std::move(completion)] {
-        if (controller->view_)
+    const double alpha = controller->view_ ? controller->view_->alpha() : 1;
+    if (animated)
+        host->animateDismissal(*controller);
+    endTransition(animated, [host, controller, hides, alpha, completion = std::move(completion)] {
+        if (controller->view_) {
             controller->view_->removeFromSuperview();
+            // A fade leaves the view clear; presenting it again starts from its own alpha.
+            controller->view_->setAlpha(alpha);
+        }
         controller->presented_.reset();
         controller->presenting_.reset();
         controller->dismissing_ = false;
@@ -344,6 +393,15 @@ void ViewController::dismissPresented(bool animated, Completion completion) {
         if (completion)
             completion();
     });
+}
+
+void ViewController::animateDismissal(ViewController& controller) {
+    auto presentedView = controller.view_;
+    auto container = presentedView ? presentedView->superview() : nullptr;
+    if (!container)
+        return;
+    animateOut(*presentedView, presentedFrame(*view(), *container, controller.presentedStyle_),
+               *container, controller.modalTransitionStyle);
 }
 
 void ViewController::show(const std::shared_ptr<ViewController>& controller,

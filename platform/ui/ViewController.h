@@ -45,7 +45,10 @@ enum class AppearanceState { disappeared, appearing, appeared, disappearing };
 // (it gets will/did disappear, and will/did appear again on dismissal); every other style
 // keeps the presenter's view in place and sends it nothing. Full-screen-like styles present
 // from the root of the presenter's container hierarchy; the context styles from the nearest
-// controller up the parent chain that defines the presentation context.
+// controller up the parent chain that defines the presentation context. An animated
+// presentation slides the presented view up from below its container, or fades it in for
+// cross dissolve, as a view animation; an animated dismissal slides it down from where it is
+// then, or fades it out.
 //
 // Main queue only.
 class ViewController : public Responder {
@@ -163,6 +166,8 @@ private:
     [[nodiscard]] std::shared_ptr<ViewController> presentationHost(ModalPresentationStyle style);
     [[nodiscard]] std::shared_ptr<ViewController> rootOfContainment();
     void dismissPresented(bool animated, Completion completion);
+    // Moves the presented controller's view out by its transition style, from where it is now.
+    void animateDismissal(ViewController& controller);
     void hidePresenterView(const std::shared_ptr<ViewController>& presented);
     void restorePresenterView(const std::shared_ptr<ViewController>& presented);
     void forwardAppearanceOnWindowChange(bool inWindow);

@@ -2,11 +2,14 @@
 #include "dispatch/MainLoop.h"
 #include "render/Presentation.h"
 #include "render/Renderer.h"
+#include "render/TimingCurve.h"
 #include "support/TestSupport.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/GradientLayer.h"
 #include "ui/ImageView.h"
 #include "ui/View.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -198,6 +201,62 @@ TEST(Renderer, PulsesThroughKeyframesAndSpringsPastTheirTarget) {
     }
     EXPECT_GT(farthest, 81) << "a bouncy spring overshoots";
     EXPECT_EQ(render::present(*dot->layer(), dispatch::clock().now() + 1).position.x, 80);
+}
+
+std::shared_ptr<ui::ViewController> screenIn(const Color& color) {
+    return ui::ViewController::make([color](ui::ViewController&) {
+        auto view = ui::View::make();
+        view->setBackgroundColor(color);
+        return view;
+    });
+}
+
+TEST(Renderer, ShowsAPresentedScreenPartWayThroughItsTransition) {
+    struct Case {
+        const char* name;
+        ui::ModalTransitionStyle transition;
+    };
+    const Case cases[] = {{"slide", ui::ModalTransitionStyle::coverVertical},
+                          {"fade", ui::ModalTransitionStyle::crossDissolve}};
+    const double height = 200;
+    const double half = ui::ViewController::transitionDuration / 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = ui::Window::make(Rect::make(0, 0, 100, height));
+        auto root = screenIn(Color::white());
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        dispatch::mainloop::drain();
+        auto modal = screenIn(Color::red());
+        modal->modalTransitionStyle = c.transition;
+        const bool fades = c.transition == ui::ModalTransitionStyle::crossDissolve;
+        render::Renderer renderer;
+        // How much of the red screen shows: its share of the height or its opacity.
+        const auto expectShown = [&](double shown) {
+            render::Canvas canvas(100, static_cast<int>(height));
+            renderer.draw(*window, canvas, 1);
+            if (fades) {
+                expectColor(canvas, 50, 100, Color{1, 1 - shown, 1 - shown, 1});
+                return;
+            }
+            const int top = static_cast<int>(height * (1 - shown));
+            expectColor(canvas, 50, 2, Color::white());
+            expectColor(canvas, 50, top - 3, Color::white());
+            expectColor(canvas, 50, top + 3, Color::red());
+            expectColor(canvas, 50, static_cast<int>(height) - 2, Color::red());
+        };
+        root->present(modal, true);
+        dispatch::advance(half);
+        const auto transition = modal->view()->layer()->animation(fades ? "opacity" : "position");
+        ASSERT_NE(transition, nullptr);
+        const double eased = render::easedFraction(transition->timing, 0.5);
+        EXPECT_GT(eased, 0.5) << "the transition eases out";
+        expectShown(eased);
+        dispatch::advance(ui::ViewController::transitionDuration);
+        root->dismiss(true);
+        dispatch::advance(half);
+        expectShown(1 - eased);
+    }
 }
 
 TEST(Renderer, FillsGradientLayersThroughTheirColours) {

@@ -134,6 +134,7 @@ TEST_F(ControllerTest, PresentationStylesDecideWhetherThePresenterDisappears) {
         EXPECT_EQ(modal->presentingViewController(), root);
         dispatch::advance(ui::ViewController::transitionDuration - 0.02);
         EXPECT_FALSE(presented) << "completion waits for the transition";
+        EXPECT_EQ(root->view()->superview(), window) << "the presenter shows beneath the slide";
         dispatch::advance(0.02);
         EXPECT_TRUE(presented);
         EXPECT_EQ(take(log), c.onPresent);
@@ -142,6 +143,7 @@ TEST_F(ControllerTest, PresentationStylesDecideWhetherThePresenterDisappears) {
 
         bool dismissed = false;
         modal->dismiss(true, [&] { dismissed = true; });
+        EXPECT_EQ(root->view()->superview(), window) << "the presenter shows beneath the slide";
         finishTransition();
         EXPECT_TRUE(dismissed);
         EXPECT_EQ(take(log), c.onDismiss);
@@ -149,6 +151,85 @@ TEST_F(ControllerTest, PresentationStylesDecideWhetherThePresenterDisappears) {
         EXPECT_EQ(modal->presentingViewController(), nullptr);
         EXPECT_EQ(modal->view()->superview(), nullptr);
         EXPECT_EQ(root->view()->superview(), window);
+    }
+}
+
+// The only animation left on the view: `key` from `from` to `to` over a transition, or none
+// without a key.
+void expectTransition(const ui::View& view, const char* key, const ui::AnimationValue& from,
+                      const ui::AnimationValue& to) {
+    if (!key) {
+        EXPECT_TRUE(view.layer()->animationKeys().empty());
+        return;
+    }
+    EXPECT_EQ(view.layer()->animationKeys(), std::vector<std::string>{key});
+    auto animation = std::dynamic_pointer_cast<ui::BasicAnimation>(view.layer()->animation(key));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->fromValue, from);
+    EXPECT_EQ(animation->toValue, to);
+    EXPECT_EQ(animation->timing.duration, ui::ViewController::transitionDuration);
+}
+
+TEST_F(ControllerTest, TransitionsMoveThePresentedViewByTheirStyle) {
+    struct Case {
+        const char* name;
+        ui::ModalTransitionStyle transition;
+        bool animated;
+    };
+    const Case cases[] = {
+        {"cover vertical", ui::ModalTransitionStyle::coverVertical, true},
+        {"flip slides like cover vertical", ui::ModalTransitionStyle::flipHorizontal, true},
+        {"cross dissolve", ui::ModalTransitionStyle::crossDissolve, true},
+        {"cover vertical, not animated", ui::ModalTransitionStyle::coverVertical, false},
+        {"cross dissolve, not animated", ui::ModalTransitionStyle::crossDissolve, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = recorder("root");
+        show(root);
+        auto modal = recorder("modal");
+        modal->modalTransitionStyle = c.transition;
+        modal->loadViewIfNeeded();
+        log->clear();
+        const bool fades = c.transition == ui::ModalTransitionStyle::crossDissolve;
+        const char* key = !c.animated ? nullptr : fades ? "opacity" : "position";
+        const auto bounds = window->bounds();
+        const auto centreAt = [&](double top) {
+            return graphics::Point{bounds.midX(), top + bounds.height() / 2};
+        };
+        // Slides are checked by position, fades by opacity.
+        const auto expectMove = [&](double fromTop, double toTop, double fromAlpha,
+                                    double toAlpha) {
+            if (fades)
+                expectTransition(*modal->view(), key, fromAlpha, toAlpha);
+            else
+                expectTransition(*modal->view(), key, centreAt(fromTop), centreAt(toTop));
+        };
+        const auto present = [&] {
+            root->present(modal, c.animated, [&] { log->push_back("presented"); });
+            EXPECT_EQ(modal->view()->frame(), bounds) << "the model is final at once";
+            EXPECT_EQ(modal->view()->alpha(), 1);
+            expectMove(bounds.height(), 0, 0, 1);
+            EXPECT_EQ(take(log), (Log{"modal.viewWillAppear"}));
+            finishTransition();
+            EXPECT_EQ(take(log), (Log{"modal.viewDidAppear", "presented"}));
+            EXPECT_TRUE(modal->view()->layer()->animationKeys().empty());
+        };
+        present();
+
+        // A drag down moved it first; the slide goes on from there.
+        modal->view()->setFrame(bounds.offsetBy(0, 150));
+        modal->dismiss(c.animated, [&] { log->push_back("dismissed"); });
+        expectMove(150, bounds.height(), 1, 0);
+        EXPECT_EQ(take(log), (Log{"modal.viewWillDisappear"}));
+        finishTransition();
+        EXPECT_EQ(take(log), (Log{"modal.viewDidDisappear", "dismissed"}));
+        EXPECT_EQ(modal->view()->superview(), nullptr);
+
+        // Presented again, it starts over from below, or clear.
+        present();
+        modal->dismiss(false);
+        dispatch::mainloop::drain();
     }
 }
 
