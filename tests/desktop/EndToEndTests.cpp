@@ -440,10 +440,11 @@ protected:
     // Drawn right after the tap, the screen is on its way up: its top is inside the window and
     // the grid still shows above it.
     bool showsSlidingUp(varnelo::GifDetailViewController& presented) {
+        // The renderer draws the screen as it is when drawing starts.
+        const double drawnAt = dispatch::clock().now();
         const auto frame = drawFrame();
-        const double top =
-            render::present(*presented.view()->layer(), dispatch::clock().now()).position.y -
-            presented.view()->bounds().height() / 2;
+        const double top = render::present(*presented.view()->layer(), drawnAt).position.y -
+                           presented.view()->bounds().height() / 2;
         const Rect aboveIt = gridWindow().intersection(
             Rect::make(0, 0, window()->bounds().width(), std::max(top, 0.0)));
         const bool gridAbove =
