@@ -178,23 +178,25 @@ void GifDetailViewController::playerDidLoad() {
 }
 
 void GifDetailViewController::playerViewDidStartPlaying(GifPlayerView& player) {
+    const auto self = std::static_pointer_cast<ui::Responder>(shared_from_this());
     // A second start (the player loaded again) keeps the overlay and the double tap it has.
-    if (overlayView)
-        return;
-    overlayView = ui::View::make(view()->frame());
-    overlayView->setBackgroundColor(graphics::Color::black().withAlphaComponent(overlayAlpha));
-    overlayView->setAlpha(0);
-    overlayView->addGestureRecognizer(ui::TapGestureRecognizer::make(
-        std::static_pointer_cast<ui::Responder>(shared_from_this()), overlayTapAction));
-    player.addSubview(overlayView);
+    if (!overlayView) {
+        overlayView = ui::View::make(view()->frame());
+        overlayView->setBackgroundColor(graphics::Color::black().withAlphaComponent(overlayAlpha));
+        overlayView->setAlpha(0);
+        overlayView->addGestureRecognizer(ui::TapGestureRecognizer::make(self, overlayTapAction));
+        player.addSubview(overlayView);
+    }
     if (auto zone = deleteView.lock()) {
         zone->setHidden(true);
         player.bringSubviewToFront(zone);
     }
-    auto doubleTap = ui::TapGestureRecognizer::make(
-        std::static_pointer_cast<ui::Responder>(shared_from_this()), doubleTapAction);
-    doubleTap->numberOfTapsRequired = 2;
-    player.addGestureRecognizer(doubleTap);
+    if (doubleTap_.expired()) {
+        auto doubleTap = ui::TapGestureRecognizer::make(self, doubleTapAction);
+        doubleTap->numberOfTapsRequired = 2;
+        player.addGestureRecognizer(doubleTap);
+        doubleTap_ = doubleTap;
+    }
 }
 
 // ---- Leaving ------------------------------------------------------------------------------

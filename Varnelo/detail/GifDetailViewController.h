@@ -129,6 +129,8 @@ private:
     // Whether the drag under way began while no text was moving or being edited: only such a
     // drag may move or close the screen.
     bool dragAccepted_ = false;
+    // The player view owns it.
+    std::weak_ptr<ui::GestureRecognizer> doubleTap_;
 };
 
 } // namespace varnelo
