@@ -26,6 +26,9 @@ inline constexpr const char* plainSegue = "PlainSegue";
 // the app registers them; the demo catalogue serves items and their videos; the favourites store,
 // the media cache and the haptics start empty.
 class DetailScreen : public ::testing::Test {
+public:
+    DetailScreen();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -60,9 +63,6 @@ protected:
     std::shared_ptr<ui::Window> window;
     std::optional<ui::InputDriver> driver;
     int handlerCalls = 0;
-
-public:
-    DetailScreen();
 
 private:
     size_t eventsBefore_ = 0;

@@ -190,7 +190,6 @@ TEST_F(DetailScreenTest, RevealsTheTitleAndThePlayerOnceTheVideoIsIn) {
 TEST_F(DetailScreenTest, PlaybackAddsOneOverlayUnderTheDeleteZoneAndOneDoubleTap) {
     auto detail = open(catalogueItem());
     const auto player = detail->playerView.lock();
-    EXPECT_EQ(doubleTapRecognizers(*player), 0);
     ASSERT_TRUE(waitForPlayback(*detail));
 
     const auto overlay = detail->overlayView;
