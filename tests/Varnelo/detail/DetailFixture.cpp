@@ -1,0 +1,147 @@
+#include "DetailFixture.h"
+
+#include "../browse/BrowsingSetUp.h"
+#include "Varnelo/detail/DetailScenes.h"
+#include "Varnelo/store/LocalDataManager.h"
+#include "dispatch/Clock.h"
+#include "dispatch/MainLoop.h"
+#include "foundation/Sandbox.h"
+#include "services/AnalyticsClient.h"
+#include "ui/FeedbackGenerator.h"
+#include "ui/Storyboard.h"
+
+namespace detailtest {
+
+using varnelo::Content;
+using varnelo::GifDetailViewController;
+
+namespace {
+
+constexpr const char* presenterScene = "Presenter";
+constexpr const char* plainScene = "Plain";
+
+void addTestScenes(ui::StoryboardDefinition& main) {
+    varnelo::registerDetailScenes(main);
+    main.scenes[presenterScene] = [](ui::Storyboard&) { return ui::ViewController::make(); };
+    main.scenes[plainScene] = [](ui::Storyboard&) { return ui::ViewController::make(); };
+    main.segues.emplace_back(GifDetailViewController::sceneIdentifier, plainSegue, plainScene,
+                             ui::SegueKind::presentModally);
+}
+
+} // namespace
+
+DetailScreen::DetailScreen()
+    : storeFile(foundation::Sandbox::documentsDirectory() / "default.realm") {}
+
+void DetailScreen::SetUp() {
+    // The media cache and the favourites store keep one place for the whole program: what an
+    // earlier case left would change what this one sees.
+    const auto caches = foundation::Sandbox::cachesDirectory();
+    if (std::filesystem::exists(caches))
+        for (const auto& entry : std::filesystem::directory_iterator(caches))
+            std::filesystem::remove_all(entry);
+    varnelo::LocalDataManager::closeRealm();
+    std::filesystem::remove(storeFile);
+    std::filesystem::remove(storeFile.string() + "-journal");
+    ui::HapticLog::clear();
+    eventsBefore_ = services::AnalyticsClient::shared().loggedEvents().size();
+
+    browsetest::prepareBrowsing(server, serviceUrl, addTestScenes);
+    if (HasFatalFailure())
+        return;
+    presenter = ui::Storyboard::named("Main")->instantiateViewController(presenterScene);
+    window = ui::Window::make();
+    window->setRootViewController(presenter);
+    window->makeKeyAndVisible();
+    dispatch::mainloop::drain();
+    driver.emplace(window);
+}
+
+void DetailScreen::TearDown() {
+    driver.reset();
+    window.reset();
+    presenter.reset();
+    // Downloads and cache lookups of the player may still be under way; with the server gone
+    // each fails at once, and all must end before the next case.
+    server.stop();
+    testsupport::waitUntilSettled();
+    varnelo::LocalDataManager::closeRealm();
+}
+
+std::shared_ptr<GifDetailViewController> DetailScreen::makeDetail(std::optional<Content> item) {
+    auto detail = std::dynamic_pointer_cast<GifDetailViewController>(
+        ui::Storyboard::named("Main")->instantiateViewController(
+            GifDetailViewController::sceneIdentifier));
+    EXPECT_TRUE(detail);
+    detail->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
+    detail->gif = std::move(item);
+    detail->favoriteButtonHandler = [this] { ++handlerCalls; };
+    return detail;
+}
+
+void DetailScreen::beginPresenting(const std::shared_ptr<GifDetailViewController>& detail) {
+    presenter->present(detail, true);
+    dispatch::mainloop::drain();
+}
+
+void DetailScreen::present(const std::shared_ptr<GifDetailViewController>& detail) {
+    beginPresenting(detail);
+    dispatch::advance(ui::ViewController::transitionDuration);
+    dispatch::mainloop::drain();
+}
+
+std::shared_ptr<GifDetailViewController> DetailScreen::open(std::optional<Content> item) {
+    auto detail = makeDetail(std::move(item));
+    present(detail);
+    return detail;
+}
+
+Content DetailScreen::catalogueItem() {
+    for (auto& each : browsetest::trendingPage(0))
+        if (each.id && each.title && each.images && each.images->original &&
+            each.images->original->mp4)
+            return each;
+    ADD_FAILURE() << "the catalogue has no item with an original MP4";
+    return {};
+}
+
+bool DetailScreen::waitForPlayback(const GifDetailViewController& detail) {
+    return dispatch::mainloop::runUntil([&] { return detail.overlayView != nullptr; });
+}
+
+std::vector<services::AnalyticsEvent> DetailScreen::newEvents() const {
+    const auto all = services::AnalyticsClient::shared().loggedEvents();
+    return {all.begin() + static_cast<std::ptrdiff_t>(eventsBefore_), all.end()};
+}
+
+std::shared_ptr<ui::Control> DetailScreen::controlSending(const ui::View& root,
+                                                          const char* action) {
+    for (const auto& child : root.subviews()) {
+        if (auto control = std::dynamic_pointer_cast<ui::Control>(child)) {
+            const auto actions = control->actions(ui::ControlEvent::touchUpInside);
+            if (std::find(actions.begin(), actions.end(), action) != actions.end())
+                return control;
+        }
+        if (auto found = controlSending(*child, action))
+            return found;
+    }
+    return nullptr;
+}
+
+Content item(std::optional<std::string> id, std::optional<std::string> title) {
+    Content result;
+    result.id = std::move(id);
+    result.title = std::move(title);
+    return result;
+}
+
+Content sizedItem(std::optional<std::string> height, std::optional<std::string> width) {
+    Content result = item("sized", "sized");
+    result.images.emplace();
+    result.images->original.emplace();
+    result.images->original->height = std::move(height);
+    result.images->original->width = std::move(width);
+    return result;
+}
+
+} // namespace detailtest

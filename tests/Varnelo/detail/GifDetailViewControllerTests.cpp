@@ -1,0 +1,422 @@
+#include "DetailFixture.h"
+#include "Varnelo/detail/GifOptionsViewController.h"
+#include "dispatch/Clock.h"
+#include "dispatch/MainLoop.h"
+#include "graphics/Image.h"
+#include "ui/Device.h"
+#include "ui/Font.h"
+#include "ui/PanGestureRecognizer.h"
+#include "ui/TapGestureRecognizer.h"
+
+#include <algorithm>
+
+namespace detailtest {
+namespace {
+
+using varnelo::Content;
+using varnelo::GifDetailViewController;
+using varnelo::GifOptionsViewController;
+
+int doubleTapRecognizers(const ui::View& view) {
+    const auto& all = view.gestureRecognizers();
+    return static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& recognizer) {
+        auto tap = std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer);
+        return tap && tap->numberOfTapsRequired == 2;
+    }));
+}
+
+std::optional<ui::AnimationTiming> timing(const ui::View& view, const std::string& key) {
+    const auto animation = view.layer()->animation(key);
+    return animation ? std::optional(animation->timing) : std::nullopt;
+}
+
+ui::AnimationTiming timed(double duration, double delay = 0) {
+    ui::AnimationTiming result;
+    result.duration = duration;
+    result.delay = delay;
+    return result;
+}
+
+class DetailScreenTest : public DetailScreen {
+protected:
+    void close(const std::shared_ptr<GifDetailViewController>& detail) {
+        detail->dismiss(false);
+        dispatch::mainloop::drain();
+    }
+};
+
+// ---- Loading ------------------------------------------------------------------------------
+
+TEST_F(DetailScreenTest, LoadLogsTheOpeningBeforeTheQueuedConfiguration) {
+    const struct {
+        const char* name;
+        std::optional<Content> gif;
+        std::string loggedTitle;
+    } cases[] = {
+        {"titled", item("1", "A title"), "A title"},
+        {"untitled", item("2"), "undefined"},
+        {"no item", std::nullopt, "undefined"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const size_t eventsBefore = newEvents().size();
+        auto detail = makeDetail(each.gif);
+        (void)detail->view();
+        const auto player = detail->playerView.lock();
+        const auto label = detail->gifTitleLabel.lock();
+        ASSERT_TRUE(player && label);
+
+        EXPECT_EQ(player->alpha(), 0);
+        EXPECT_TRUE(detail->deleteView.lock()->isHidden());
+        EXPECT_EQ(detail->favoriteButton.lock()->image(ui::ControlState::normal),
+                  graphics::Image::named("love"));
+        const auto events = newEvents();
+        ASSERT_EQ(events.size(), eventsBefore + 1);
+        EXPECT_EQ(events.back().name, GifDetailViewController::openedEvent);
+        EXPECT_EQ(events.back().parameters,
+                  (std::map<std::string, std::string>{{"gif_title", each.loggedTitle}}));
+        EXPECT_EQ(label->text().value_or(""), "");
+        EXPECT_TRUE(detail->fontsArray.empty());
+
+        present(detail);
+        EXPECT_EQ(detail->fontsArray, ui::Font::familyNames());
+        EXPECT_FALSE(detail->fontsArray.empty());
+        EXPECT_EQ(label->text(), each.gif ? each.gif->title : std::nullopt);
+        EXPECT_EQ(newEvents().size(), eventsBefore + 1);
+        if (!each.gif) {
+            testsupport::waitUntilSettled();
+            EXPECT_TRUE(detail->loadingIndicator.lock()->isAnimating());
+            EXPECT_EQ(player->alpha(), 0);
+            EXPECT_FALSE(player->player()->currentItem());
+        }
+        close(detail);
+    }
+}
+
+TEST_F(DetailScreenTest, APlainScreenLoadsAndConfiguresWithoutOutlets) {
+    for (const auto& gif : {std::optional<Content>(), std::optional(catalogueItem())}) {
+        SCOPED_TRACE(gif ? "with an item" : "without an item");
+        auto detail = GifDetailViewController::make();
+        detail->gif = gif;
+        detail->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
+        presenter->present(detail, true);
+        dispatch::advance(ui::ViewController::transitionDuration);
+        testsupport::waitUntilSettled();
+        EXPECT_EQ(presented(), detail);
+        EXPECT_EQ(detail->fontsArray, ui::Font::familyNames());
+        EXPECT_EQ(newEvents().back().name, GifDetailViewController::openedEvent);
+        detail->toggleFavorite();
+        close(detail);
+    }
+}
+
+// ---- Size ---------------------------------------------------------------------------------
+
+TEST_F(DetailScreenTest, SizesThePlayerFromTheOriginalRendition) {
+    constexpr double laidOut = 390;
+    const auto phone = ui::UserInterfaceIdiom::phone;
+    const auto pad = ui::UserInterfaceIdiom::pad;
+    const struct {
+        const char* name;
+        Content gif;
+        ui::UserInterfaceIdiom idiom;
+        double height;
+    } cases[] = {
+        {"wide", sizedItem("270", "480"), phone, 297},
+        {"wide and large", sizedItem("500", "800"), phone, 325},
+        {"tall: as wide as the player", sizedItem("480", "270"), phone, 429},
+        {"square", sizedItem("480", "480"), phone, 429},
+        {"wide on a pad", sizedItem("270", "480"), pad, 378},
+        {"largest readable width", sizedItem("270", "100000"), phone, 297},
+        {"empty height", sizedItem("", "480"), phone, laidOut},
+        {"unit after the height", sizedItem("270px", "480"), phone, laidOut},
+        {"blank before the height", sizedItem(" 270", "480"), phone, laidOut},
+        {"letters", sizedItem("abc", "480"), phone, laidOut},
+        {"letters in the width", sizedItem("270", "abc"), phone, laidOut},
+        {"no height", sizedItem(std::nullopt, "480"), phone, laidOut},
+        {"zero height", sizedItem("0", "480"), phone, laidOut},
+        {"zero width", sizedItem("270", "0"), phone, laidOut},
+        {"out of range", sizedItem("1e400", "480"), phone, laidOut},
+        {"infinite", sizedItem("inf", "480"), phone, laidOut},
+        {"not a number", sizedItem("nan", "480"), phone, laidOut},
+        {"negative", sizedItem("-270", "480"), phone, laidOut},
+        {"too large", sizedItem("270", "100001"), phone, laidOut},
+        {"no images", item("bare", "bare"), phone, laidOut},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        ui::Device::current().setUserInterfaceIdiom(each.idiom);
+        auto detail = makeDetail(each.gif);
+        beginPresenting(detail);
+        const auto player = detail->playerView.lock();
+        ASSERT_TRUE(player);
+        if (each.height == laidOut)
+            EXPECT_FALSE(timing(*player, "bounds"));
+        else
+            EXPECT_EQ(timing(*player, "bounds"),
+                      timed(GifDetailViewController::sizeAnimationDuration));
+        dispatch::advance(ui::ViewController::transitionDuration);
+        dispatch::mainloop::drain();
+        EXPECT_DOUBLE_EQ(detail->videoPlayerHeigthConstraint.lock()->constant(), each.height);
+        EXPECT_DOUBLE_EQ(detail->videoPlayerWidthConstraint.lock()->constant(), laidOut);
+        EXPECT_DOUBLE_EQ(player->frame().height(), each.height);
+        EXPECT_DOUBLE_EQ(player->frame().width(), laidOut);
+        close(detail);
+    }
+}
+
+// ---- Reveal and playback ------------------------------------------------------------------
+
+TEST_F(DetailScreenTest, RevealsTheTitleAndThePlayerOnceTheVideoIsIn) {
+    const Content gif = catalogueItem();
+    auto detail = open(gif);
+    const auto indicator = detail->loadingIndicator.lock();
+    const auto player = detail->playerView.lock();
+    const auto label = detail->gifTitleLabel.lock();
+    ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return !indicator->isAnimating(); }));
+
+    EXPECT_EQ(label->text(), gif.title);
+    EXPECT_EQ(detail->gifLabelBottomConstraint.lock()->constant(), 18);
+    EXPECT_TRUE(player->player()->currentItem());
+    EXPECT_EQ(timing(*label, "opacity"), timed(0.4, 0.2));
+    EXPECT_EQ(timing(*player, "opacity"), timed(0.65, 0.23));
+    EXPECT_EQ(label->alpha(), 1);
+    EXPECT_EQ(player->alpha(), 1);
+    dispatch::advance(1);
+    dispatch::mainloop::drain();
+    EXPECT_FALSE(timing(*player, "opacity"));
+}
+
+TEST_F(DetailScreenTest, PlaybackAddsOneOverlayUnderTheDeleteZoneAndOneDoubleTap) {
+    auto detail = open(catalogueItem());
+    const auto player = detail->playerView.lock();
+    ASSERT_TRUE(waitForPlayback(*detail));
+
+    const auto overlay = detail->overlayView;
+    EXPECT_EQ(overlay->frame(), detail->view()->frame());
+    EXPECT_EQ(overlay->backgroundColor(), graphics::Color::black().withAlphaComponent(0.6));
+    EXPECT_EQ(overlay->alpha(), 0);
+    const auto& subviews = player->subviews();
+    ASSERT_GE(subviews.size(), 2u);
+    EXPECT_EQ(subviews.back(), detail->deleteView.lock());
+    EXPECT_TRUE(subviews.back()->isHidden());
+    EXPECT_EQ(subviews[subviews.size() - 2], overlay);
+    EXPECT_EQ(doubleTapRecognizers(*player), 1);
+
+    detail->playerViewDidStartPlaying(*player);
+    EXPECT_EQ(detail->overlayView, overlay);
+    EXPECT_EQ(std::count(subviews.begin(), subviews.end(), overlay), 1);
+    EXPECT_EQ(doubleTapRecognizers(*player), 1);
+}
+
+TEST_F(DetailScreenTest, WithoutPlaybackThereIsNoOverlayNorDoubleTap) {
+    auto detail = open(sizedItem("270", "480"));
+    testsupport::waitUntilSettled();
+    EXPECT_FALSE(detail->overlayView);
+    EXPECT_EQ(doubleTapRecognizers(*detail->playerView.lock()), 0);
+    EXPECT_TRUE(detail->loadingIndicator.lock()->isAnimating());
+}
+
+TEST_F(DetailScreenTest, DoubleTapTogglesTheFavouriteUnlessTyping) {
+    auto detail = open(catalogueItem());
+    ASSERT_TRUE(waitForPlayback(*detail));
+    const auto player = detail->playerView.lock();
+    const auto doubleTap = [&] {
+        EXPECT_TRUE(driver->tap(*player, 2)) << driver->dump();
+        dispatch::advance(ui::TapGestureRecognizer::maximumTapInterval);
+        dispatch::mainloop::drain();
+    };
+
+    detail->isTyping = true;
+    doubleTap();
+    EXPECT_FALSE(detail->isFavorite());
+    EXPECT_EQ(handlerCalls, 0);
+
+    detail->isTyping = false;
+    doubleTap();
+    EXPECT_TRUE(detail->isFavorite());
+    EXPECT_EQ(handlerCalls, 1);
+}
+
+// ---- Leaving ------------------------------------------------------------------------------
+
+class DragDown : public DetailScreenTest {
+protected:
+    void SetUp() override {
+        DetailScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        detail = open(sizedItem("270", "480"));
+        root = detail->view();
+    }
+
+    // Puts a finger down and moves it past the pan's hysteresis; answers where the drag began.
+    graphics::Point begin() {
+        driver->touchDown({start});
+        driver->touchMove({{start.x, start.y + 2 * ui::PanGestureRecognizer::hysteresis}});
+        return detail->initialTouchPoint;
+    }
+    void moveTo(graphics::Point began, double offset) {
+        driver->touchMove({{began.x, began.y + offset}});
+    }
+    void release() {
+        driver->touchUp();
+        dispatch::advance(ui::ViewController::transitionDuration);
+        dispatch::mainloop::drain();
+    }
+
+    const graphics::Point start{195, 300};
+    std::shared_ptr<GifDetailViewController> detail;
+    std::shared_ptr<ui::View> root;
+};
+
+TEST_F(DragDown, ClosesOnlyPastTheDistance) {
+    const struct {
+        const char* name;
+        double offset;
+        bool dismissed;
+    } cases[] = {
+        {"short", 40, false},
+        {"exactly the distance", 100, false},
+        {"just past", 100.5, true},
+        {"far", 300, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        if (!presented()) {
+            detail = open(sizedItem("270", "480"));
+            root = detail->view();
+        }
+        const auto began = begin();
+        moveTo(began, each.offset);
+        EXPECT_DOUBLE_EQ(root->frame().minY(), each.offset);
+        driver->touchUp();
+        if (!each.dismissed) {
+            EXPECT_EQ(root->frame().minY(), 0);
+            EXPECT_EQ(timing(*root, "position"),
+                      timed(GifDetailViewController::dragAnimationDuration));
+        }
+        dispatch::advance(ui::ViewController::transitionDuration);
+        dispatch::mainloop::drain();
+        EXPECT_EQ(presented() == nullptr, each.dismissed);
+    }
+}
+
+TEST_F(DragDown, MovingAboveTheStartKeepsTheLastDownwardPlace) {
+    const auto began = begin();
+    moveTo(began, 50);
+    moveTo(began, -20);
+    EXPECT_EQ(root->frame().minY(), 50);
+    release();
+    EXPECT_EQ(root->frame().minY(), 0);
+    EXPECT_EQ(presented(), detail);
+}
+
+TEST_F(DragDown, DoesNothingWhileTextIsMovedOrEdited) {
+    for (bool GifDetailViewController::*flag :
+         {&GifDetailViewController::isMoving, &GifDetailViewController::isTyping}) {
+        detail.get()->*flag = true;
+        const auto began = begin();
+        moveTo(began, 200);
+        EXPECT_EQ(root->frame().minY(), 0);
+        release();
+        EXPECT_EQ(root->frame().minY(), 0);
+        EXPECT_EQ(presented(), detail);
+        detail.get()->*flag = false;
+    }
+}
+
+TEST_F(DragDown, ADragThatBeganWhileMovingNeverCloses) {
+    detail->isMoving = true;
+    const auto began = begin();
+    detail->isMoving = false;
+    moveTo(began, 200);
+    EXPECT_EQ(root->frame().minY(), 0);
+    release();
+    EXPECT_EQ(presented(), detail);
+
+    // The next drag is accepted again.
+    moveTo(begin(), 200);
+    release();
+    EXPECT_FALSE(presented());
+}
+
+TEST_F(DetailScreenTest, TheCloseButtonDismissesAndReleasesTheScreenAndItsPlayer) {
+    std::weak_ptr<GifDetailViewController> weakDetail;
+    std::weak_ptr<varnelo::GifPlayerView> weakPlayerView;
+    std::weak_ptr<media::Player> weakPlayer;
+    {
+        auto detail = open(catalogueItem());
+        ASSERT_TRUE(waitForPlayback(*detail));
+        weakDetail = detail;
+        weakPlayerView = detail->playerView;
+        weakPlayer = detail->playerView.lock()->player();
+        const auto close = controlSending(*detail->view(), GifDetailViewController::dismissAction);
+        ASSERT_TRUE(close);
+        EXPECT_TRUE(driver->tap(*close));
+        EXPECT_EQ(presented(), detail) << "the dismissal is animated";
+    }
+    dispatch::advance(ui::ViewController::transitionDuration);
+    testsupport::waitUntilSettled();
+    EXPECT_FALSE(presented());
+    EXPECT_TRUE(weakDetail.expired());
+    EXPECT_TRUE(weakPlayerView.expired());
+    EXPECT_TRUE(weakPlayer.expired());
+}
+
+// ---- Options ------------------------------------------------------------------------------
+
+class OptionsSegue : public DetailScreenTest {
+protected:
+    std::shared_ptr<GifOptionsViewController>
+    tapOptions(const std::shared_ptr<GifDetailViewController>& detail) {
+        const auto options = controlSending(*detail->view(), "showOptions:");
+        EXPECT_TRUE(options && driver->tap(*options));
+        dispatch::advance(ui::ViewController::transitionDuration);
+        dispatch::mainloop::drain();
+        return std::dynamic_pointer_cast<GifOptionsViewController>(
+            detail->presentedViewController());
+    }
+};
+
+TEST_F(OptionsSegue, HandsOverTheItemAndThePlayingAsset) {
+    const Content gif = catalogueItem();
+    auto detail = open(gif);
+    ASSERT_TRUE(waitForPlayback(*detail));
+    const auto sheet = tapOptions(detail);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->gif, gif);
+    const auto playing = detail->playerView.lock()->player()->currentItem();
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(sheet->asset, playing->asset());
+    EXPECT_TRUE(sheet->asset);
+
+    EXPECT_TRUE(driver->tap(*sheet->exitButton.lock()));
+    dispatch::advance(ui::ViewController::transitionDuration);
+    dispatch::mainloop::drain();
+    EXPECT_FALSE(detail->presentedViewController());
+    EXPECT_EQ(presented(), detail);
+}
+
+TEST_F(OptionsSegue, BeforeThePlayerHasAnItemHandsOverNoAsset) {
+    const Content gif = sizedItem("270", "480");
+    auto detail = open(gif);
+    const auto sheet = tapOptions(detail);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->gif, gif);
+    EXPECT_FALSE(sheet->asset);
+}
+
+TEST_F(OptionsSegue, AnotherDestinationGetsNothing) {
+    auto detail = open(sizedItem("270", "480"));
+    detail->performSegue(plainSegue, nullptr);
+    dispatch::advance(ui::ViewController::transitionDuration);
+    dispatch::mainloop::drain();
+    const auto shown = detail->presentedViewController();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(std::dynamic_pointer_cast<GifOptionsViewController>(shown));
+    EXPECT_EQ(shown->storyboardIdentifier(), "Plain");
+}
+
+} // namespace
+} // namespace detailtest
