@@ -208,6 +208,16 @@ const std::vector<Painter<ui::View, ui::View>>& viewPainters() {
     return painters;
 }
 
+// Less than a device pixel of a picture shows nothing, and pixman's filter for so steep a
+// reduction needs a kernel it cannot allocate, which leaves the whole canvas in error.
+bool coversADevicePixel(cairo_t* cairo, const graphics::Rect& rect) {
+    double acrossX = rect.width(), acrossY = 0;
+    double downX = 0, downY = rect.height();
+    cairo_user_to_device_distance(cairo, &acrossX, &acrossY);
+    cairo_user_to_device_distance(cairo, &downX, &downY);
+    return std::hypot(acrossX, acrossY) >= 1 && std::hypot(downX, downY) >= 1;
+}
+
 } // namespace
 
 void paintLayerContents(DrawContext& context, ui::Layer& layer, const graphics::Rect& bounds) {
@@ -226,7 +236,7 @@ void paintViewContents(DrawContext& context, ui::View& view, const graphics::Rec
 
 void drawImage(DrawContext& context, const std::shared_ptr<const graphics::Image>& image,
                const graphics::Rect& rect) {
-    if (!image || rect.width() <= 0 || rect.height() <= 0)
+    if (!image || !coversADevicePixel(context.cairo, rect))
         return;
     cairo_surface_t* surface = context.images.surface(image);
     if (!surface)
@@ -259,7 +269,7 @@ void roundedRectPath(cairo_t* cairo, const graphics::Rect& rect, double radius) 
 
 void drawTemplateImage(DrawContext& context, const std::shared_ptr<const graphics::Image>& image,
                        const graphics::Rect& rect, const graphics::Color& color) {
-    if (!image || rect.width() <= 0 || rect.height() <= 0)
+    if (!image || !coversADevicePixel(context.cairo, rect))
         return;
     cairo_surface_t* surface = context.images.surface(image);
     if (!surface)

@@ -322,6 +322,27 @@ TEST(Renderer, PlacesImagesByContentMode) {
     }
 }
 
+// A view growing from nothing (its first layout inside an animation) passes through sizes far
+// below a pixel; drawing its picture there must not break the frame for everything after it.
+TEST(Renderer, AVanishinglySmallPictureLeavesTheRestOfTheFrameDrawn) {
+    // Sizes and scales at which scaling the picture down once broke the whole canvas.
+    const struct {
+        double side;
+        double scale;
+    } cases[] = {{0.0021, 1}, {0.001, 2}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.side);
+        Scene scene;
+        auto tiny = ui::ImageView::make(Rect::make(0, 0, test.side, test.side));
+        tiny->setImage(halves(90, 90));
+        scene.root->addSubview(tiny);
+        scene.add(Rect::make(50, 50, 20, 20), Color::red());
+        auto canvas = scene.draw(test.scale);
+        const int inRed = static_cast<int>(60 * test.scale);
+        expectColor(*canvas, inRed, inRed, Color::red());
+    }
+}
+
 TEST(Renderer, ReportsSpinnersAsMovingOnlyWhileTheySpin) {
     Scene scene;
     auto spinner = ui::ActivityIndicatorView::make();
