@@ -332,6 +332,9 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
         const auto frame = presentedFrame(*hostView, *container, style);
         presentedView->setFrame(frame);
         container->addSubview(presentedView);
+        // Laid out in place first, so a layout that an animation of the screen's own set-up
+        // runs does not grow its views from nothing.
+        presentedView->layoutIfNeeded();
         if (animated)
             animateIn(*presentedView, frame, *container, controller->modalTransitionStyle);
     }

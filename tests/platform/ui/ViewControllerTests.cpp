@@ -2,8 +2,10 @@
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "ui/Label.h"
+#include "ui/LayoutConstraint.h"
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"
+#include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
 
@@ -231,6 +233,33 @@ TEST_F(ControllerTest, TransitionsMoveThePresentedViewByTheirStyle) {
         modal->dismiss(false);
         dispatch::mainloop::drain();
     }
+}
+
+TEST_F(ControllerTest, APresentedViewIsLaidOutInPlaceBeforeItsTransition) {
+    auto root = recorder("root");
+    show(root);
+    std::shared_ptr<ui::Label> pinned;
+    auto modal = ui::ViewController::make([&pinned](ui::ViewController&) {
+        auto view = ui::View::make(ui::Screen::main().bounds());
+        pinned = ui::Label::make();
+        pinned->translatesAutoresizingMaskIntoConstraints = false;
+        view->addSubview(pinned);
+        ui::LayoutConstraint::activate({
+            pinned->topAnchor().constraintEqualTo(view->safeAreaLayoutGuide().topAnchor(), 10),
+            pinned->leftAnchor().constraintEqualTo(view->leftAnchor(), 20),
+            pinned->widthAnchor().constraintEqualToConstant(100),
+            pinned->heightAnchor().constraintEqualToConstant(30),
+        });
+        return view;
+    });
+    root->present(modal, true);
+
+    const double safeTop = window->windowSafeAreaInsets().top;
+    EXPECT_EQ(pinned->frame(), graphics::Rect::make(20, safeTop + 10, 100, 30));
+    // The screen's first animated layout finds nothing left to move.
+    ui::View::animate(0.15, [&] { modal->view()->layoutIfNeeded(); });
+    EXPECT_TRUE(pinned->layer()->animationKeys().empty());
+    finishTransition();
 }
 
 TEST_F(ControllerTest, PresentingFromAChildUsesTheRootOfItsContainers) {
