@@ -121,6 +121,15 @@ std::shared_ptr<ui::View> buildCategoryView(ui::ViewController& owner) {
     root->setBackgroundColor(graphics::Color::black());
     auto grid = makeGrid(root->bounds());
     root->addSubview(grid);
+    // The first row starts below the navigation bar rather than under it.
+    grid->translatesAutoresizingMaskIntoConstraints = false;
+    ui::LayoutConstraint::activate({
+        grid->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(),
+                                            ui::NavigationBar::height),
+        grid->leftAnchor().constraintEqualTo(root->leftAnchor()),
+        grid->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
+        grid->rightAnchor().constraintEqualTo(root->rightAnchor()),
+    });
     screen->collectionView = grid;
     auto spinner = makeSpinner(*root);
     root->addSubview(spinner);
