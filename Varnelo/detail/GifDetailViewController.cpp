@@ -16,9 +16,7 @@
 #include "ui/StoryboardSegue.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/WeakSelf.h"
-#include "ui/Window.h"
 
-#include <cassert>
 #include <charconv>
 #include <chrono>
 #include <cmath>
