@@ -1,8 +1,8 @@
 #include "Varnelo/browse/PinterestCollectionView.h"
 
-#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestLayout.h"
+#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/media/CacheManager.h"
 #include "Varnelo/service/ItemDimension.h"
 #include "Varnelo/ui/ViewHelpers.h"
@@ -273,9 +273,8 @@ std::optional<graphics::Size> PinterestCollectionView::referenceSizeForHeaderInS
 double PinterestCollectionView::heightForItem(const ui::IndexPath& indexPath) {
     if (indexPath.item < 0 || static_cast<size_t>(indexPath.item) >= data.size())
         return heightWithoutOriginal;
-    const auto& images = data[static_cast<size_t>(indexPath.item)].images;
-    const auto height =
-        images && images->original ? itemDimension(images->original->height) : std::nullopt;
+    const auto height = itemDimension(renditionField(data[static_cast<size_t>(indexPath.item)],
+                                                     &Gif::original, &FixedHeight::height));
     if (!height)
         return heightWithoutOriginal;
     const bool isPad = ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad;

@@ -137,25 +137,16 @@ std::shared_ptr<ui::View> buildCategoryView(ui::ViewController& owner) {
     return root;
 }
 
-template <class Screen>
-ui::SceneFactory scene(std::shared_ptr<ui::View> (*builder)(ui::ViewController&)) {
-    return [builder](ui::Storyboard&) {
-        auto screen = Screen::make();
-        screen->setViewBuilder(builder);
-        return std::static_pointer_cast<ui::ViewController>(screen);
-    };
-}
-
 } // namespace
 
 void registerSearchScenes(ui::StoryboardDefinition& definition) {
     CategoryCollectionViewCell::registerNib();
     definition.scenes[SearchViewController::sceneIdentifier] =
-        scene<SearchViewController>(buildSearchView);
+        ui::sceneBuiltBy<SearchViewController>(buildSearchView);
     definition.scenes[SearchSuggestionsViewController::sceneIdentifier] =
-        scene<SearchSuggestionsViewController>(buildSuggestionsView);
+        ui::sceneBuiltBy<SearchSuggestionsViewController>(buildSuggestionsView);
     definition.scenes[CategoryViewController::sceneIdentifier] =
-        scene<CategoryViewController>(buildCategoryView);
+        ui::sceneBuiltBy<CategoryViewController>(buildCategoryView);
     for (const char* segue :
          {SearchViewController::categorySegue, SearchViewController::favoritesSegue}) {
         definition.segues.emplace_back(SearchViewController::sceneIdentifier, segue,

@@ -171,22 +171,13 @@ std::shared_ptr<ui::View> buildOptionsView(ui::ViewController& owner) {
     return root;
 }
 
-template <class Screen>
-ui::SceneFactory scene(std::shared_ptr<ui::View> (*builder)(ui::ViewController&)) {
-    return [builder](ui::Storyboard&) {
-        auto screen = Screen::make();
-        screen->setViewBuilder(builder);
-        return std::static_pointer_cast<ui::ViewController>(screen);
-    };
-}
-
 } // namespace
 
 void registerDetailScenes(ui::StoryboardDefinition& definition) {
     definition.scenes[GifDetailViewController::sceneIdentifier] =
-        scene<GifDetailViewController>(buildDetailView);
+        ui::sceneBuiltBy<GifDetailViewController>(buildDetailView);
     definition.scenes[GifOptionsViewController::sceneIdentifier] =
-        scene<GifOptionsViewController>(buildOptionsView);
+        ui::sceneBuiltBy<GifOptionsViewController>(buildOptionsView);
     ui::SegueDefinition options(
         GifDetailViewController::sceneIdentifier, GifDetailViewController::optionsSegue,
         GifOptionsViewController::sceneIdentifier, ui::SegueKind::presentModally);

@@ -17,9 +17,7 @@
 #include "ui/TapGestureRecognizer.h"
 #include "ui/WeakSelf.h"
 
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <utility>
 
 namespace varnelo {
@@ -28,54 +26,29 @@ namespace {
 constexpr const char* titleParameterName = "gif_title";
 constexpr const char* undefinedTitle = "undefined";
 
-const std::optional<FixedHeight>& noRendition() {
-    static const std::optional<FixedHeight> none;
-    return none;
-}
-
-const std::optional<FixedHeight>& rendition(const Content& item,
-                                            std::optional<FixedHeight> Gif::*member) {
-    return item.images ? (*item.images).*member : noRendition();
-}
-
-std::string field(const std::optional<FixedHeight>& rendition,
+std::string field(const Content& item, std::optional<FixedHeight> Gif::*rendition,
                   std::optional<std::string> FixedHeight::*member, const char* fallback) {
-    return rendition ? ((*rendition).*member).value_or(fallback) : std::string(fallback);
+    return renditionField(item, rendition, member).value_or(fallback);
 }
 
 // The favourite to store for an item: each property from the rendition that the favourites
 // list reads it from.
 LocalGif favoriteRecord(const Content& item) {
-    const auto& original = rendition(item, &Gif::original);
-    const auto& fixedHeight = rendition(item, &Gif::fixedHeight);
     LocalGif record;
     record.id = item.id.value_or("");
     record.importDatetime = foundation::formatIso8601(std::chrono::system_clock::now());
-    record.url = field(original, &FixedHeight::url, "");
+    record.url = field(item, &Gif::original, &FixedHeight::url, "");
     record.score = item.score.value_or(0);
     record.rating = item.rating.value_or("");
     record.title = item.title.value_or("");
     record.type = item.type.value_or("gif");
-    record.height = field(fixedHeight, &FixedHeight::height, "0");
-    record.collectionHeight = field(original, &FixedHeight::height, "0");
-    record.width = field(rendition(item, &Gif::fixedWidth), &FixedHeight::width, "0");
-    record.mp4 = field(original, &FixedHeight::mp4, "0");
-    record.mp4Size = field(original, &FixedHeight::mp4Size, "0");
-    record.mp4FixedWidth = field(fixedHeight, &FixedHeight::mp4, "");
+    record.height = field(item, &Gif::fixedHeight, &FixedHeight::height, "0");
+    record.collectionHeight = field(item, &Gif::original, &FixedHeight::height, "0");
+    record.width = field(item, &Gif::fixedWidth, &FixedHeight::width, "0");
+    record.mp4 = field(item, &Gif::original, &FixedHeight::mp4, "0");
+    record.mp4Size = field(item, &Gif::original, &FixedHeight::mp4Size, "0");
+    record.mp4FixedWidth = field(item, &Gif::fixedHeight, &FixedHeight::mp4, "");
     return record;
-}
-
-// A pixel dimension of the original rendition for sizing the player: the whole text must be a
-// decimal number, and a broken value (not finite, negative, absurdly large) reads as none.
-std::optional<double> wholeDimension(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc{} || stop != end)
-        return std::nullopt;
-    if (!std::isfinite(value) || value < 0 || value > largestItemDimension)
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -133,9 +106,8 @@ void GifDetailViewController::configure() {
 }
 
 void GifDetailViewController::applyPlayerSize() {
-    const auto& original = rendition(*gif, &Gif::original);
-    const auto height = wholeDimension(field(original, &FixedHeight::height, "0"));
-    const auto width = wholeDimension(field(original, &FixedHeight::width, "0"));
+    const auto height = wholeItemDimension(field(*gif, &Gif::original, &FixedHeight::height, "0"));
+    const auto width = wholeItemDimension(field(*gif, &Gif::original, &FixedHeight::width, "0"));
     const auto player = playerView.lock();
     // A zero dimension has no shape to follow, so the laid-out size stays.
     if (!height || !width || *height == 0 || *width == 0)

@@ -15,9 +15,7 @@ namespace {
 
 // The address of the item's original MP4, if the item names one.
 std::optional<std::string> originalMp4(const Content& content) {
-    if (!content.images || !content.images->original || !content.images->original->mp4)
-        return std::nullopt;
-    return content.images->original->mp4;
+    return renditionField(content, &Gif::original, &FixedHeight::mp4);
 }
 
 // Addresses from the service's JSON are streamed only over http or https, never read as a

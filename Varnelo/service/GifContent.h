@@ -115,6 +115,16 @@ struct Content {
     bool operator==(const Content&) const = default;
 };
 
+// A text field of one of the item's renditions; none when the item has no images, no such
+// rendition or no such field.
+[[nodiscard]] inline std::optional<std::string>
+renditionField(const Content& item, std::optional<FixedHeight> Gif::*rendition,
+               std::optional<std::string> FixedHeight::*field) {
+    if (!item.images || !((*item.images).*rendition))
+        return std::nullopt;
+    return (*((*item.images).*rendition)).*field;
+}
+
 // One page of items.
 struct GifContent {
     std::optional<std::vector<Content>> data{};

@@ -1,6 +1,7 @@
 #include "Varnelo/service/ItemDimension.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -63,15 +64,27 @@ float leadingFloat(std::string_view text) {
     return std::strtof(number.c_str(), nullptr);
 }
 
+std::optional<double> withinRange(double value) {
+    if (!std::isfinite(value) || value < 0 || value > largestItemDimension)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 std::optional<double> itemDimension(const std::optional<std::string>& text) {
     if (!text)
         return std::nullopt;
-    const double value = leadingFloat(*text);
-    if (!std::isfinite(value) || value < 0 || value > largestItemDimension)
+    return withinRange(leadingFloat(*text));
+}
+
+std::optional<double> wholeItemDimension(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end)
         return std::nullopt;
-    return value;
+    return withinRange(value);
 }
 
 } // namespace varnelo

@@ -15,4 +15,8 @@ inline constexpr double largestItemDimension = 100000;
 // is unreadable: not finite, negative, or above largestItemDimension.
 [[nodiscard]] std::optional<double> itemDimension(const std::optional<std::string>& text);
 
+// The same, read the way the platform's strict conversion reads it: the whole text must be a
+// decimal number (a leading blank or any trailing character makes it unreadable).
+[[nodiscard]] std::optional<double> wholeItemDimension(const std::string& text);
+
 } // namespace varnelo

@@ -42,6 +42,16 @@ struct SegueDefinition {
 // (through the storyboard).
 using SceneFactory = std::function<std::shared_ptr<ViewController>(Storyboard& storyboard)>;
 
+// The factory of a scene whose controller comes from Screen::make() and whose view `builder`
+// makes.
+template <class Screen> SceneFactory sceneBuiltBy(ViewController::ViewBuilder builder) {
+    return [builder = std::move(builder)](Storyboard&) {
+        auto screen = Screen::make();
+        screen->setViewBuilder(builder);
+        return std::static_pointer_cast<ViewController>(screen);
+    };
+}
+
 struct StoryboardDefinition {
     std::string initialScene;
     std::map<std::string, SceneFactory> scenes;

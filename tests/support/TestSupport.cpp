@@ -24,6 +24,13 @@ std::filesystem::path caseFolder() {
     return folder;
 }
 
+void emptyFolder(const std::filesystem::path& folder) {
+    if (!std::filesystem::exists(folder))
+        return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove_all(entry);
+}
+
 int unusedLoopbackPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)

@@ -12,6 +12,10 @@ const std::filesystem::path& sandbox();
 // that a case run again in the same program (--gtest_repeat) never meets what it left before.
 std::filesystem::path caseFolder();
 
+// Removes everything inside the folder, which stays (or stays missing). For places the program
+// keeps for all its cases, such as the media cache.
+void emptyFolder(const std::filesystem::path& folder);
+
 // A loopback port nothing listens on.
 int unusedLoopbackPort();
 

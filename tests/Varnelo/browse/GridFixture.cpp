@@ -17,9 +17,7 @@ using varnelo::GifImageCollectionViewCell;
 void GridScreen::SetUp() {
     // The media cache keeps one folder for the whole program: a file an earlier case downloaded
     // would spare this case the download it is about.
-    for (const auto& entry :
-         std::filesystem::directory_iterator(foundation::Sandbox::cachesDirectory()))
-        std::filesystem::remove_all(entry);
+    testsupport::emptyFolder(foundation::Sandbox::cachesDirectory());
     prepareBrowsing(server, serviceUrl);
     if (HasFatalFailure())
         return;

@@ -36,10 +36,7 @@ DetailScreen::DetailScreen()
 void DetailScreen::SetUp() {
     // The media cache and the favourites store keep one place for the whole program: what an
     // earlier case left would change what this one sees.
-    const auto caches = foundation::Sandbox::cachesDirectory();
-    if (std::filesystem::exists(caches))
-        for (const auto& entry : std::filesystem::directory_iterator(caches))
-            std::filesystem::remove_all(entry);
+    testsupport::emptyFolder(foundation::Sandbox::cachesDirectory());
     varnelo::LocalDataManager::closeRealm();
     std::filesystem::remove(storeFile);
     std::filesystem::remove(storeFile.string() + "-journal");

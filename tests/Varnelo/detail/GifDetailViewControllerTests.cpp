@@ -270,6 +270,20 @@ protected:
     std::shared_ptr<ui::View> root;
 };
 
+TEST_F(DragDown, ItsRecogniserWorksTogetherWithEveryOtherAndWaitsForNone) {
+    std::shared_ptr<ui::PanGestureRecognizer> dragDown;
+    for (const auto& recognizer : root->gestureRecognizers())
+        if (auto pan = std::dynamic_pointer_cast<ui::PanGestureRecognizer>(recognizer))
+            dragDown = pan;
+    ASSERT_TRUE(dragDown);
+    const auto delegate = dragDown->delegate.lock();
+    ASSERT_EQ(delegate, std::static_pointer_cast<ui::GestureRecognizerDelegate>(detail));
+    const auto other = ui::TapGestureRecognizer::make();
+    EXPECT_TRUE(delegate->shouldRecognizeSimultaneously(*dragDown, *other));
+    EXPECT_FALSE(delegate->shouldRequireFailureOf(*dragDown, *other));
+    EXPECT_FALSE(delegate->shouldBeRequiredToFailBy(*dragDown, *other));
+}
+
 TEST_F(DragDown, ClosesOnlyPastTheDistance) {
     const struct {
         const char* name;

@@ -61,10 +61,7 @@ protected:
     void SetUp() override {
         // The media cache keeps one folder for the whole program: a file an earlier case (or an
         // earlier run of this one) left would spare this case the download it is about.
-        const auto caches = foundation::Sandbox::cachesDirectory();
-        if (std::filesystem::exists(caches))
-            for (const auto& entry : std::filesystem::directory_iterator(caches))
-                std::filesystem::remove_all(entry);
+        testsupport::emptyFolder(foundation::Sandbox::cachesDirectory());
         auto loaded = catalogue::Catalogue::load(VARNELO_CATALOGUE_DIR);
         ASSERT_TRUE(loaded) << loaded.error().description;
         const auto status = server.start(VARNELO_CATALOGUE_DIR);

@@ -43,4 +43,24 @@ TEST(ItemDimension, ReadsTheLeadingNumberAndRefusesWhatNoScreenCanShow) {
     }
 }
 
+TEST(ItemDimension, AWholeReadingTakesOnlyANumberThatIsTheWholeText) {
+    struct Case {
+        std::string text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"270", 270.0},         {"12.5", 12.5},
+        {"1e2", 100.0},         {"0", 0.0},
+        {"100000", 100000.0},   {"", std::nullopt},
+        {" 270", std::nullopt}, {"270px", std::nullopt},
+        {"abc", std::nullopt},  {"1e400", std::nullopt},
+        {"inf", std::nullopt},  {"nan", std::nullopt},
+        {"-5", std::nullopt},   {"100001", std::nullopt},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(varnelo::wholeItemDimension(test.text), test.value);
+    }
+}
+
 } // namespace
