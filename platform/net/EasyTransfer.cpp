@@ -1,6 +1,7 @@
 #include "net/EasyTransfer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace net::detail {
@@ -49,21 +50,49 @@ CURLcode configureGet(CURL* handle, const std::string& address, const Timeouts& 
     return result;
 }
 
-foundation::Status EasyTransfer::prepare(const std::string& address, const Timeouts& timeouts) {
+foundation::Status EasyTransfer::prepare(const std::string& address, const Timeouts& timeouts,
+                                         std::optional<ReadLimit> limit) {
     handle_.reset(curl_easy_init());
     if (!handle_)
         return transportError(CURLE_FAILED_INIT);
 
-    const CURLcode result =
+    limit_ = limit;
+    CURLcode result =
         configureGet(handle_.get(), address, timeouts, &EasyTransfer::append, this, stallWatch_);
+    // libcurl 7.88 enforces this only on an announced length (and refuses a negative one);
+    // append() counts the rest.
+    if (result == CURLE_OK && limit_)
+        result = curl_easy_setopt(handle_.get(), CURLOPT_MAXFILESIZE_LARGE,
+                                  static_cast<curl_off_t>(limit_->maxBytes));
     if (result != CURLE_OK)
         return transportError(result);
     return {};
 }
 
 size_t EasyTransfer::append(char* data, size_t size, size_t count, void* transfer) {
-    static_cast<EasyTransfer*>(transfer)->body_.append(data, size * count);
-    return size * count;
+    auto& self = *static_cast<EasyTransfer*>(transfer);
+    const size_t arriving = size * count;
+    if (self.wouldPassLimit(arriving)) {
+        // Anything but the count handed in makes libcurl end the transfer and drop the connection.
+        self.passedLimit_ = true;
+        return 0;
+    }
+    self.body_.append(data, arriving);
+    return arriving;
+}
+
+bool EasyTransfer::wouldPassLimit(size_t arriving) const {
+    if (!limit_)
+        return false;
+    // prepare() refused a negative limit, so the count fits.
+    return body_.size() + arriving > static_cast<std::uint64_t>(limit_->maxBytes);
+}
+
+CURLcode EasyTransfer::outcome(CURLcode result) const {
+    // Callers see one error for a body too long, however it showed.
+    if (passedLimit_ && result == CURLE_WRITE_ERROR)
+        return CURLE_FILESIZE_EXCEEDED;
+    return stallWatch_.outcome(result);
 }
 
 int EasyTransfer::statusCode() const {
@@ -76,7 +105,7 @@ int EasyTransfer::statusCode() const {
 void EasyTransfer::finish(CURLcode result) {
     Response response{statusCode(), std::move(body_), std::nullopt};
     if (result != CURLE_OK)
-        response.error = transportError(stallWatch_.outcome(result));
+        response.error = transportError(outcome(result));
     finished_(std::move(response));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Error.h"
+#include "net/ReadLimit.h"
 #include "net/Response.h"
 #include "net/StallWatch.h"
 #include "net/Timeouts.h"
@@ -39,8 +40,10 @@ public:
     EasyTransfer(const EasyTransfer&) = delete;
     EasyTransfer& operator=(const EasyTransfer&) = delete;
 
-    // Makes the handle for a GET of address: http and https only, also for every redirect.
-    [[nodiscard]] foundation::Status prepare(const std::string& address, const Timeouts& timeouts);
+    // Makes the handle for a GET of address: http and https only, also for every redirect. With a
+    // limit, a longer body ends the transfer as ReadLimit says.
+    [[nodiscard]] foundation::Status prepare(const std::string& address, const Timeouts& timeouts,
+                                             std::optional<ReadLimit> limit);
     [[nodiscard]] CURL* handle() const { return handle_.get(); }
     // When the transfer counts as stalled unless a byte arrives first.
     [[nodiscard]] std::optional<StallWatch::Clock::time_point> stallDeadline() const {
@@ -57,12 +60,16 @@ private:
     };
 
     static size_t append(char* data, size_t size, size_t count, void* transfer);
+    [[nodiscard]] bool wouldPassLimit(size_t arriving) const;
+    [[nodiscard]] CURLcode outcome(CURLcode result) const;
     [[nodiscard]] int statusCode() const;
 
     // Before the handle, so the handle goes first.
     StallWatch stallWatch_;
     std::unique_ptr<CURL, HandleDeleter> handle_;
     std::string body_;
+    std::optional<ReadLimit> limit_;
+    bool passedLimit_ = false;
     Finished finished_;
 };
 

@@ -12,7 +12,7 @@ HttpClient& HttpClient::shared() {
 void HttpClient::get(std::string address, dispatch::Queue& deliveryQueue, Completion completion) {
     // Holding the queue keeps a labelled queue alive until its answer is delivered.
     detail::TransferEngine::shared().submit(
-        std::move(address), defaultTimeouts(),
+        std::move(address), defaultTimeouts(), std::nullopt,
         [queue = deliveryQueue.shared_from_this(),
          completion = std::move(completion)](Response response) mutable {
             queue->async(

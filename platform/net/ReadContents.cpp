@@ -18,12 +18,13 @@ foundation::Error statusError(int status) {
 
 } // namespace
 
-foundation::Expected<std::string> readContents(const std::string& address) {
+foundation::Expected<std::string> readContents(const std::string& address,
+                                               std::optional<ReadLimit> limit) {
     // Shared, so the engine's thread may still be inside set_value when this thread returns.
     auto answered = std::make_shared<std::promise<Response>>();
     auto answer = answered->get_future();
     detail::TransferEngine::shared().submit(
-        address, defaultTimeouts(),
+        address, defaultTimeouts(), limit,
         [answered](Response response) { answered->set_value(std::move(response)); });
     Response response = answer.get();
     if (response.error)

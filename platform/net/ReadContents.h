@@ -1,7 +1,9 @@
 #pragma once
 
 #include "foundation/Error.h"
+#include "net/ReadLimit.h"
 
+#include <optional>
 #include <string>
 
 namespace net {
@@ -11,7 +13,9 @@ namespace net {
 // bound the wait for the connection and for each next byte, never the whole body. Fails with a
 // transport error (refused scheme, time-out, a body shorter than announced or cut off) or, for
 // an answer whose status is not 2xx, with statusErrorDomain and the status as the code. Local
-// files are not read here: callers that mean a file read it through foundation.
-[[nodiscard]] foundation::Expected<std::string> readContents(const std::string& address);
+// files are not read here: callers that mean a file read it through foundation. With a limit, a
+// longer body fails as ReadLimit says; without one, a body of any length is read.
+[[nodiscard]] foundation::Expected<std::string>
+readContents(const std::string& address, std::optional<ReadLimit> limit = std::nullopt);
 
 } // namespace net

@@ -33,7 +33,7 @@ TransferEngine::TransferEngine() : multi_(curl_multi_init()) {
         std::abort();
 }
 
-void TransferEngine::submit(std::string address, Timeouts timeouts,
+void TransferEngine::submit(std::string address, Timeouts timeouts, std::optional<ReadLimit> limit,
                             EasyTransfer::Finished finished) {
     inFlight_.startUnqueued();
     EasyTransfer::Finished counted = [this, finished = std::move(finished)](Response response) {
@@ -42,7 +42,7 @@ void TransferEngine::submit(std::string address, Timeouts timeouts,
     };
     {
         std::lock_guard lock(mutex_);
-        pending_.push_back({std::move(address), timeouts, std::move(counted)});
+        pending_.push_back({std::move(address), timeouts, limit, std::move(counted)});
     }
     curl_multi_wakeup(multi_.get());
 }
@@ -85,7 +85,8 @@ void TransferEngine::startPending() {
 
 void TransferEngine::start(Request request) {
     auto transfer = std::make_unique<EasyTransfer>(std::move(request.finished));
-    if (auto prepared = transfer->prepare(request.address, request.timeouts); !prepared) {
+    if (auto prepared = transfer->prepare(request.address, request.timeouts, request.limit);
+        !prepared) {
         transfer->fail(prepared.error());
         return;
     }

@@ -2,12 +2,14 @@
 
 #include "dispatch/Activity.h"
 #include "net/EasyTransfer.h"
+#include "net/ReadLimit.h"
 #include "net/Timeouts.h"
 
 #include <curl/curl.h>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,15 @@ public:
     // Made on first use, after libcurl's global initialisation; lives for the whole process.
     static TransferEngine& shared();
 
-    void submit(std::string address, Timeouts timeouts, EasyTransfer::Finished finished);
+    // Without a limit, a body of any length is received.
+    void submit(std::string address, Timeouts timeouts, std::optional<ReadLimit> limit,
+                EasyTransfer::Finished finished);
 
 private:
     struct Request {
         std::string address;
         Timeouts timeouts;
+        std::optional<ReadLimit> limit;
         EasyTransfer::Finished finished;
     };
     struct MultiDeleter {
