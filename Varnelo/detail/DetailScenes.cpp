@@ -20,6 +20,11 @@ constexpr double hiddenTitleBottom = -30;
 constexpr double deleteZoneSize = 44;
 constexpr double deleteZoneBottom = 12;
 constexpr double fontPickerHeight = 50;
+constexpr double actionButtonWidth = 240;
+constexpr double actionButtonHeight = 52;
+constexpr double actionSpacing = 14;
+constexpr double actionsBottomMargin = 48;
+constexpr double actionFontSize = 18;
 
 std::shared_ptr<ui::Button> makeIconButton(const char* imageName) {
     auto button = ui::Button::make(ui::Button::Type::custom);
@@ -158,16 +163,56 @@ std::shared_ptr<ui::View> buildDetailView(ui::ViewController& owner) {
     return root;
 }
 
+std::shared_ptr<ui::Button> makeActionButton(const std::shared_ptr<GifOptionsViewController>& sheet,
+                                             const char* title, const char* action) {
+    auto button = ui::Button::make(ui::Button::Type::custom);
+    button->setTitle(title);
+    button->setTitleColor(graphics::Color::white());
+    button->titleLabel()->setFont(ui::Font::boldSystemFont(actionFontSize));
+    button->setBackgroundColor(graphics::Color::white().withAlphaComponent(0.16));
+    button->layer()->setCornerRadius(actionButtonHeight / 2);
+    button->translatesAutoresizingMaskIntoConstraints = false;
+    button->addTarget(sheet, action, ui::ControlEvent::touchUpInside);
+    return button;
+}
+
+// The four actions stacked in the lower half, the exit button where the detail screen has its
+// close button.
 std::shared_ptr<ui::View> buildOptionsView(ui::ViewController& owner) {
     const auto sheet =
         std::dynamic_pointer_cast<GifOptionsViewController>(owner.shared_from_this());
     auto root = ui::View::make(ui::Screen::main().bounds());
-    root->setBackgroundColor(graphics::Color::black().withAlphaComponent(0.7));
     auto exit = makeIconButton("close");
+    exit->setAlpha(0);
     exit->addTarget(sheet, GifOptionsViewController::exitAction, ui::ControlEvent::touchUpInside);
     root->addSubview(exit);
     pinToTopBar(*root, exit, 0);
     sheet->exitButton = exit;
+
+    const std::pair<const char*, const char*> actions[] = {
+        {"Share", GifOptionsViewController::shareAction},
+        {"Save GIF", GifOptionsViewController::downloadGifAction},
+        {"Save MP4", GifOptionsViewController::downloadMp4Action},
+        {"Live Photo", GifOptionsViewController::livePhotoAction},
+    };
+    std::shared_ptr<ui::View> below;
+    for (auto it = std::rbegin(actions); it != std::rend(actions); ++it) {
+        auto button = makeActionButton(sheet, it->first, it->second);
+        root->addSubview(button);
+        // The kit places a view by the constraints that name it first, from views placed
+        // before it: each button hangs from the one below, added earlier.
+        auto bottom =
+            below ? button->bottomAnchor().constraintEqualTo(below->topAnchor(), -actionSpacing)
+                  : root->safeAreaLayoutGuide().bottomAnchor().constraintEqualTo(
+                        button->bottomAnchor(), actionsBottomMargin);
+        ui::LayoutConstraint::activate({
+            button->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
+            button->widthAnchor().constraintEqualToConstant(actionButtonWidth),
+            button->heightAnchor().constraintEqualToConstant(actionButtonHeight),
+            bottom,
+        });
+        below = button;
+    }
     return root;
 }
 

@@ -1,5 +1,6 @@
 #include "Varnelo/detail/GifDetailViewController.h"
 
+#include "Varnelo/detail/EventTitle.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
 #include "Varnelo/service/ItemDimension.h"
 #include "Varnelo/store/LocalDataManager.h"
@@ -22,9 +23,6 @@
 
 namespace varnelo {
 namespace {
-
-constexpr const char* titleParameterName = "gif_title";
-constexpr const char* undefinedTitle = "undefined";
 
 std::string field(const Content& item, std::optional<FixedHeight> Gif::*rendition,
                   std::optional<std::string> FixedHeight::*member, const char* fallback) {
@@ -76,8 +74,7 @@ GifDetailViewController::GifDetailViewController(Key) {
 void GifDetailViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setupUI();
-    services::AnalyticsClient::shared().logEvent(openedEvent,
-                                                 {{titleParameterName, titleParameter()}});
+    services::AnalyticsClient::shared().logEvent(openedEvent, titleParameters(gif));
 }
 
 void GifDetailViewController::setupUI() {
@@ -254,8 +251,7 @@ void GifDetailViewController::toggleFavorite() {
     } else {
         setFavoriteImage(false);
     }
-    services::AnalyticsClient::shared().logEvent(favoritedEvent,
-                                                 {{titleParameterName, titleParameter()}});
+    services::AnalyticsClient::shared().logEvent(favoritedEvent, titleParameters(gif));
     if (favoriteButtonHandler) {
         auto handler = favoriteButtonHandler;
         handler();
@@ -266,10 +262,6 @@ void GifDetailViewController::setFavoriteImage(bool stored) {
     if (auto button = favoriteButton.lock())
         button->setImage(graphics::Image::named(stored ? "loved" : "love"),
                          ui::ControlState::normal);
-}
-
-std::string GifDetailViewController::titleParameter() const {
-    return gif && gif->title ? *gif->title : undefinedTitle;
 }
 
 } // namespace varnelo

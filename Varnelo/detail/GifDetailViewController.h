@@ -124,7 +124,6 @@ public:
 private:
     void applyPlayerSize();
     void setFavoriteImage(bool stored);
-    [[nodiscard]] std::string titleParameter() const;
 
     // Whether the drag under way began while no text was moving or being edited: only such a
     // drag may move or close the screen.

@@ -1,19 +1,291 @@
 #include "Varnelo/detail/GifOptionsViewController.h"
 
+#include "Varnelo/detail/EventTitle.h"
+#include "Varnelo/detail/LivePhotoRuns.h"
+#include "Varnelo/media/SafeFileName.h"
+#include "dispatch/Queue.h"
+#include "foundation/Console.h"
+#include "foundation/FileIO.h"
+#include "foundation/Sandbox.h"
+#include "net/ReadContents.h"
+#include "photos/AssetCreationRequest.h"
+#include "photos/PhotoLibrary.h"
+#include "services/AnalyticsClient.h"
+#include "services/ProgressOverlay.h"
+#include "ui/ActivityViewController.h"
+#include "ui/Device.h"
+#include "ui/Screen.h"
+#include "ui/SwipeGestureRecognizer.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/WeakSelf.h"
+
+#include <vector>
+
 namespace varnelo {
+namespace {
+
+services::ProgressOverlay& overlay() {
+    return *services::ProgressOverlay::shared();
+}
+
+// The whole body of a media address from the item's JSON; none when the read fails or the
+// server sent nothing.
+std::optional<std::string> readMedia(const std::string& address,
+                                     std::optional<net::ReadLimit> limit = std::nullopt) {
+    const auto url = foundation::Url::parse(address);
+    if (!url)
+        return std::nullopt;
+    auto contents = net::readContents(url->absoluteString(), limit);
+    if (!contents || contents->empty())
+        return std::nullopt;
+    return std::move(*contents);
+}
+
+template <class Rendition>
+std::optional<std::string> renditionAddress(const std::optional<Content>& gif,
+                                            std::optional<Rendition> Gif::*rendition,
+                                            std::optional<std::string> Rendition::*field) {
+    return gif ? renditionField(*gif, rendition, field) : std::nullopt;
+}
+
+void addGifToLibrary(std::string bytes) {
+    photos::PhotoLibrary::shared().performChanges(
+        [bytes = std::move(bytes)] { photos::AssetChangeRequest::creationRequestForAsset(bytes); },
+        [](bool, std::optional<foundation::Error> error) {
+            if (!error) {
+                overlay().showSuccess(GifOptionsViewController::savedGifMessage);
+                return;
+            }
+            foundation::print(error->description);
+            overlay().showError(GifOptionsViewController::failureMessage);
+        });
+}
+
+// Keeps the MP4 in Documents and adds that file to the library.
+void keepAndAddMp4(const std::string& bytes, const std::filesystem::path& path) {
+    if (!foundation::writeAtomically(path, bytes)) {
+        overlay().showError(GifOptionsViewController::failureMessage);
+        return;
+    }
+    photos::PhotoLibrary::shared().performChanges(
+        [path] {
+            photos::AssetChangeRequest::creationRequestForAssetFromVideo(
+                foundation::Url::fileUrl(path));
+        },
+        [](bool success, const std::optional<foundation::Error>&) {
+            if (success)
+                overlay().showSuccess(GifOptionsViewController::savedMp4Message);
+            else
+                overlay().showError(GifOptionsViewController::failureMessage);
+        });
+}
+
+} // namespace
 
 std::shared_ptr<GifOptionsViewController> GifOptionsViewController::make() {
     return std::make_shared<GifOptionsViewController>(Key{});
 }
 
 GifOptionsViewController::GifOptionsViewController(Key) {
-    registerAction(exitAction, [this](const std::shared_ptr<ui::Responder>& sender) {
-        didTapExitButton(sender);
+    const std::pair<const char*, void (GifOptionsViewController::*)()> actions[] = {
+        {shareAction, &GifOptionsViewController::shareGif},
+        {downloadGifAction, &GifOptionsViewController::saveGifToPhotos},
+        {downloadMp4Action, &GifOptionsViewController::saveMp4ToPhotos},
+        {livePhotoAction, &GifOptionsViewController::convertToLivePhoto},
+        {exitAction, &GifOptionsViewController::close},
+        {dismissAction, &GifOptionsViewController::close},
+    };
+    for (const auto& [name, action] : actions)
+        registerAction(
+            name, [this, action](const std::shared_ptr<ui::Responder>&) { (this->*action)(); });
+}
+
+// ---- Appearance and closing -------------------------------------------------------------
+
+void GifOptionsViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    view()->setBackgroundColor(graphics::Color::clear());
+}
+
+void GifOptionsViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    addDismissRecognizers();
+    dispatch::Queue::main().async([self = ui::weakSelf(this).lock()] { self->fadeIn(); });
+}
+
+void GifOptionsViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    view()->setBackgroundColor(graphics::Color::clear());
+}
+
+void GifOptionsViewController::addDismissRecognizers() {
+    // Layout passes come again (a rotation): the sheet needs one of each.
+    if (dismissRecognizersAdded_)
+        return;
+    dismissRecognizersAdded_ = true;
+    const auto self = shared_from_this();
+    auto tap = ui::TapGestureRecognizer::make(self, dismissAction);
+    tap->numberOfTapsRequired = 1;
+    tap->numberOfTouchesRequired = 1;
+    auto swipe = ui::SwipeGestureRecognizer::make(self, dismissAction);
+    swipe->direction = ui::SwipeDirection::down;
+    view()->addGestureRecognizer(tap);
+    view()->addGestureRecognizer(swipe);
+}
+
+void GifOptionsViewController::fadeIn() {
+    ui::AnimationOptions linear;
+    linear.curve = ui::AnimationCurve::linear;
+    ui::View::animate(fadeInDuration, fadeInDelay, linear, [this] {
+        view()->setBackgroundColor(graphics::Color::black().withAlphaComponent(dimmedAlpha));
+        if (auto button = exitButton.lock())
+            button->setAlpha(1);
     });
 }
 
-void GifOptionsViewController::didTapExitButton(const std::shared_ptr<ui::Responder>&) {
+void GifOptionsViewController::close() {
+    if (auto button = exitButton.lock())
+        button->setAlpha(0);
     dismiss(true);
+}
+
+// ---- Sharing ------------------------------------------------------------------------------
+
+void GifOptionsViewController::shareGif() {
+    overlay().show();
+    services::AnalyticsClient::shared().logEvent(sharedEvent, titleParameters(gif));
+    dispatch::Queue::main().asyncAfter(shareDelay, [self = ui::weakSelf(this).lock()] {
+        self->shareFile(
+            renditionAddress(self->gif, &Gif::original, &FixedHeight::url).value_or(""));
+    });
+}
+
+void GifOptionsViewController::shareFile(const std::string& address) {
+    if (!foundation::Url::parse(address)) {
+        overlay().dismiss();
+        return;
+    }
+    // Read off the main queue: the whole file can take long to arrive.
+    dispatch::Queue::global(dispatch::QualityOfService::userInitiated)
+        .async([self = ui::weakSelf(this).lock(), address] {
+            auto bytes = readMedia(address, net::ReadLimit{});
+            dispatch::Queue::main().async([self, bytes = std::move(bytes)]() mutable {
+                if (!bytes) {
+                    overlay().dismiss();
+                    return;
+                }
+                self->presentShareSheet(std::move(*bytes));
+            });
+        });
+}
+
+void GifOptionsViewController::presentShareSheet(std::string bytes) {
+    auto sheet =
+        ui::ActivityViewController::make({std::vector<uint8_t>(bytes.begin(), bytes.end())}, {});
+    auto* popover = sheet->popoverPresentationController();
+    if (ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad && popover) {
+        const auto screen = ui::Screen::main().bounds();
+        popover->sourceView = view();
+        popover->sourceRect = {screen.size.width / 2, screen.size.height / 2, 0, 0};
+        popover->permittedArrowDirections = ui::PopoverArrowDirection::none;
+    }
+    present(sheet, true, [] { overlay().dismiss(); });
+}
+
+// ---- Saving the GIF -----------------------------------------------------------------------
+
+void GifOptionsViewController::saveGifToPhotos() {
+    overlay().show();
+    services::AnalyticsClient::shared().logEvent(downloadedEvent, titleParameters(gif));
+    dispatch::Queue::global(dispatch::QualityOfService::background)
+        .async([self = ui::weakSelf(this).lock()] { self->saveGifInBackground(); });
+}
+
+void GifOptionsViewController::saveGifInBackground() {
+    const auto url = renditionAddress(gif, &Gif::fixedHeight, &FixedHeight::url);
+    auto bytes = url ? readMedia(*url) : std::nullopt;
+    if (!bytes) {
+        overlay().showError(failureMessage);
+        return;
+    }
+    addGifToLibrary(std::move(*bytes));
+}
+
+// ---- Saving the MP4 -----------------------------------------------------------------------
+
+void GifOptionsViewController::saveMp4ToPhotos() {
+    overlay().show();
+    services::AnalyticsClient::shared().logEvent(downloadedMp4Event, titleParameters(gif));
+    dispatch::Queue::global(dispatch::QualityOfService::background)
+        .async([self = ui::weakSelf(this).lock()] { self->saveMp4InBackground(); });
+}
+
+void GifOptionsViewController::saveMp4InBackground() {
+    const auto url = renditionAddress(gif, &Gif::originalMp4, &DownsizedSmall::mp4);
+    auto bytes = url ? readMedia(*url) : std::nullopt;
+    const auto path = savedMp4Path(gif ? gif->id : std::nullopt);
+    if (!bytes || !path) {
+        overlay().showError(failureMessage);
+        return;
+    }
+    dispatch::Queue::main().async(
+        [bytes = std::move(*bytes), path = *path] { keepAndAddMp4(bytes, path); });
+}
+
+std::optional<std::filesystem::path>
+GifOptionsViewController::savedMp4Path(const std::optional<std::string>& id) {
+    const std::string name = id && !id->empty() ? escapedForFileName(*id) : unnamedMp4;
+    return fileDirectlyIn(foundation::Sandbox::documentsDirectory(), name + ".mp4");
+}
+
+// ---- Live Photo ---------------------------------------------------------------------------
+
+void GifOptionsViewController::convertToLivePhoto() {
+    services::AnalyticsClient::shared().logEvent(livePhotoEvent, titleParameters(gif));
+    if (!asset)
+        return;
+    photos::PhotoLibrary::requestAuthorization(
+        [videoUrl = asset->url()](photos::AuthorizationStatus status) {
+            convertAfterAuthorization(status, videoUrl);
+        });
+}
+
+void GifOptionsViewController::convertAfterAuthorization(photos::AuthorizationStatus status,
+                                                         const foundation::Url& videoUrl) {
+    if (status != photos::AuthorizationStatus::authorized) {
+        overlay().showError(accessRequiredMessage);
+        return;
+    }
+    LivePhotoRuns::begin([videoUrl] {
+        LivePhoto::generate(std::nullopt, videoUrl, showConversionProgress, conversionFinished);
+    });
+}
+
+void GifOptionsViewController::showConversionProgress(double fraction) {
+    dispatch::Queue::main().async([fraction] { overlay().showProgress(fraction); });
+}
+
+void GifOptionsViewController::conversionFinished(std::shared_ptr<const photos::LivePhoto>,
+                                                  std::optional<LivePhotoResources> resources) {
+    dispatch::Queue::main().async(
+        [resources = std::move(resources)] { saveGeneratedResources(resources); });
+}
+
+void GifOptionsViewController::saveGeneratedResources(std::optional<LivePhotoResources> resources) {
+    if (!resources) {
+        overlay().showError(failureMessage);
+        LivePhotoRuns::end();
+        return;
+    }
+    LivePhoto::saveToLibrary(*resources, livePhotoSaved);
+}
+
+void GifOptionsViewController::livePhotoSaved(bool success) {
+    if (success)
+        overlay().showSuccess(livePhotoSavedMessage);
+    else
+        overlay().showError(failureMessage);
+    LivePhotoRuns::end();
 }
 
 } // namespace varnelo

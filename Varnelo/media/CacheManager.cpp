@@ -1,5 +1,6 @@
 #include "Varnelo/media/CacheManager.h"
 
+#include "Varnelo/media/SafeFileName.h"
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/FileIO.h"
@@ -12,22 +13,6 @@
 
 namespace varnelo {
 namespace {
-
-// Keeps the name inside its folder and tells apart texts that differ only by these bytes.
-std::string escapedForFileName(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        if (c == '/' || c == '\0' || c == '%') {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-            escaped += hex;
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
 
 std::string sha256Hex(const std::string& text) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
@@ -83,13 +68,10 @@ std::optional<foundation::Url> CacheManager::fileUrl(const std::string& prefix,
 
     const std::string name = (prefix.empty() ? sha256Hex(remoteUrl) : escapedForFileName(prefix)) +
                              escapedForFileName(lastComponent);
-    if (name == "." || name == "..")
+    const auto file = fileDirectlyIn(mainDirectoryUrl().path(), name);
+    if (!file)
         return std::nullopt;
-    const std::filesystem::path folder = mainDirectoryUrl().path();
-    const std::filesystem::path file = folder / name;
-    if (file.parent_path() != folder)
-        return std::nullopt;
-    return foundation::Url::fileUrl(file);
+    return foundation::Url::fileUrl(*file);
 }
 
 void CacheManager::loadFile(const std::string& prefix, const std::string& remoteUrl,

@@ -117,9 +117,10 @@ struct Content {
 
 // A text field of one of the item's renditions; none when the item has no images, no such
 // rendition or no such field.
-[[nodiscard]] inline std::optional<std::string>
-renditionField(const Content& item, std::optional<FixedHeight> Gif::*rendition,
-               std::optional<std::string> FixedHeight::*field) {
+template <class Rendition>
+[[nodiscard]] std::optional<std::string>
+renditionField(const Content& item, std::optional<Rendition> Gif::*rendition,
+               std::optional<std::string> Rendition::*field) {
     if (!item.images || !((*item.images).*rendition))
         return std::nullopt;
     return (*((*item.images).*rendition)).*field;

@@ -1,6 +1,7 @@
 #include "services/ProgressOverlay.h"
 
 #include "dispatch/Queue.h"
+#include "foundation/NotificationCenter.h"
 #include "services/ProgressOverlayView.h"
 #include "ui/Application.h"
 #include "ui/Window.h"
@@ -153,6 +154,8 @@ void ProgressOverlay::present(ProgressOverlayKind kind, std::optional<std::strin
     if (kind == ProgressOverlayKind::success || kind == ProgressOverlayKind::error ||
         kind == ProgressOverlayKind::info)
         scheduleDismissal(displayDuration(state_.status), {});
+    foundation::NotificationCenter::defaultCenter().post(didShowNotification, this,
+                                                         {{stateKey, state_}});
 }
 
 void ProgressOverlay::placeInKeyWindow() {

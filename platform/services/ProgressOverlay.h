@@ -31,6 +31,10 @@ public:
     using Completion = std::function<void()>;
 
     static constexpr double fadeDuration = 0.15;
+    // Posted on the main queue each time a show takes effect, with the new state under
+    // stateKey, so an observer sees every display, also one replaced in the same turn.
+    static constexpr const char* didShowNotification = "ProgressOverlayDidShowNotification";
+    static constexpr const char* stateKey = "ProgressOverlayState";
     static constexpr double minimumDismissTimeInterval = 5.0;
 
     // The process-wide overlay.

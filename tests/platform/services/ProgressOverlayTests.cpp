@@ -1,13 +1,16 @@
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
+#include "foundation/NotificationCenter.h"
 #include "services/ProgressOverlay.h"
 #include "services/ProgressOverlayView.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
 
+#include <any>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,29 @@ TEST_F(ProgressOverlayTest, ProgressKeepsTheReportedFractionAndDrawsItClamped) {
         EXPECT_DOUBLE_EQ(view.progressFill()->frame().width(),
                          view.progressTrack()->bounds().width() * testCase.drawn);
     }
+}
+
+TEST_F(ProgressOverlayTest, PostsEveryDisplayAlsoThoseReplacedInTheSameTurn) {
+    std::vector<ProgressOverlayState> shown;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const auto token = center.addObserver(ProgressOverlay::didShowNotification, overlay.get(),
+                                          nullptr, [&](const foundation::Notification& note) {
+                                              shown.push_back(std::any_cast<ProgressOverlayState>(
+                                                  note.userInfo.at(ProgressOverlay::stateKey)));
+                                          });
+    overlay->showProgress(0.5);
+    overlay->showProgress(1.25);
+    overlay->showSuccess("Done");
+    overlay->dismiss();
+    dispatch::mainloop::drain();
+    center.removeObserver(token);
+
+    const std::vector<ProgressOverlayState> expected = {
+        {true, ProgressOverlayKind::progress, std::nullopt, 0.5},
+        {true, ProgressOverlayKind::progress, std::nullopt, 1.25},
+        {true, ProgressOverlayKind::success, "Done", 0},
+    };
+    EXPECT_EQ(shown, expected) << "a dismissal is not a display";
 }
 
 TEST_F(ProgressOverlayTest, MessagesGoAwayAfterTheirDisplayTime) {

@@ -1,0 +1,474 @@
+#include "OptionsFixture.h"
+#include "dispatch/Clock.h"
+#include "dispatch/MainLoop.h"
+#include "foundation/Console.h"
+#include "foundation/Sandbox.h"
+#include "net/ReadLimit.h"
+#include "platform/imageio/MediaFixtures.h"
+#include "platform/net/LocalServer.h"
+#include "services/ProgressOverlay.h"
+#include "ui/ActivityViewController.h"
+#include "ui/Device.h"
+#include "ui/Screen.h"
+
+#include <atomic>
+#include <filesystem>
+
+namespace detailtest {
+namespace {
+
+using services::ProgressOverlay;
+using services::ProgressOverlayKind;
+using services::ProgressOverlayState;
+using varnelo::Content;
+using varnelo::GifOptionsViewController;
+
+const std::string failure = std::string("error: ") + GifOptionsViewController::failureMessage;
+const ProgressOverlayState spinner{true, ProgressOverlayKind::spinner, std::nullopt, 0};
+
+std::optional<ui::AnimationTiming> timing(const ui::View& view, const std::string& key) {
+    const auto animation = view.layer()->animation(key);
+    return animation ? std::optional(animation->timing) : std::nullopt;
+}
+
+std::string fixedHeightGif(const Content& item) {
+    return *item.images->fixedHeight->url;
+}
+
+std::string originalMp4(const Content& item) {
+    return *item.images->originalMp4->mp4;
+}
+
+std::filesystem::path documents(const std::string& name) {
+    return foundation::Sandbox::documentsDirectory() / name;
+}
+
+// ---- Appearance and closing ---------------------------------------------------------------
+
+TEST_F(OptionsSheet, FadesToDimBlackWhileTheExitButtonAppears) {
+    const auto sheet = openSheet(sizedItem("270", "480"));
+    const auto root = sheet->view();
+    const auto exit = sheet->exitButton.lock();
+    EXPECT_EQ(root->backgroundColor(), graphics::Color::black().withAlphaComponent(0.63));
+    EXPECT_EQ(exit->alpha(), 1);
+    ui::AnimationOptions linear;
+    linear.curve = ui::AnimationCurve::linear;
+    const ui::AnimationTiming fade{0.42, 0.2, linear, std::nullopt};
+    EXPECT_EQ(timing(*root, "backgroundColor"), fade);
+    EXPECT_EQ(timing(*exit, "opacity"), fade);
+    EXPECT_EQ(presented()->presentedViewController(), sheet) << "over the detail screen";
+}
+
+TEST_F(OptionsSheet, LaterLayoutPassesFadeAgainWithOneTapAndOneSwipe) {
+    const auto sheet = openSheet(sizedItem("270", "480"));
+    for (int pass = 0; pass < 3; ++pass) {
+        sheet->view()->setNeedsLayout();
+        sheet->view()->layoutIfNeeded();
+        dispatch::mainloop::drain();
+    }
+    EXPECT_EQ(sheet->view()->gestureRecognizers().size(), 2u);
+    EXPECT_EQ(sheet->view()->backgroundColor(), graphics::Color::black().withAlphaComponent(0.63));
+    EXPECT_TRUE(driver->swipe(*sheet->view(), ui::SwipeDirection::down));
+    dispatch::advance(ui::ViewController::transitionDuration);
+    dispatch::mainloop::drain();
+    EXPECT_FALSE(presented()->presentedViewController());
+}
+
+TEST_F(OptionsSheet, EachExitClosesOnlyTheSheet) {
+    struct Case {
+        const char* name;
+        std::function<bool(ui::InputDriver&, GifOptionsViewController&)> exit;
+    };
+    const Case cases[] = {
+        {"exit button",
+         [](ui::InputDriver& input, GifOptionsViewController& sheet) {
+             return input.tap(*sheet.exitButton.lock());
+         }},
+        {"tap beside the buttons",
+         [](ui::InputDriver& input, GifOptionsViewController& sheet) {
+             return input.tap(graphics::Point{195, 300}) == sheet.view();
+         }},
+        {"downward swipe",
+         [](ui::InputDriver& input, GifOptionsViewController& sheet) {
+             return input.swipe(*sheet.view(), ui::SwipeDirection::down);
+         }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto sheet = openSheet(sizedItem("270", "480"));
+        const auto detail = presented();
+        dispatch::advance(GifOptionsViewController::fadeInDelay +
+                          GifOptionsViewController::fadeInDuration);
+        dispatch::mainloop::drain();
+        ASSERT_TRUE(testCase.exit(*driver, *sheet));
+        EXPECT_EQ(sheet->exitButton.lock()->alpha(), 0) << "at once";
+        EXPECT_FALSE(timing(*sheet->exitButton.lock(), "opacity"));
+        dispatch::advance(ui::ViewController::transitionDuration);
+        dispatch::mainloop::drain();
+        EXPECT_FALSE(detail->presentedViewController());
+        EXPECT_EQ(presented(), detail);
+        EXPECT_EQ(sheet->view()->backgroundColor(), graphics::Color::clear())
+            << "clear as it disappears";
+        presenter->dismiss(false);
+        dispatch::mainloop::drain();
+    }
+}
+
+TEST_F(OptionsSheet, AnUpwardSwipeOrAnActionButtonLeavesTheSheetOpen) {
+    const auto sheet = openSheet(sizedItem("270", "480"));
+    EXPECT_TRUE(driver->swipe(*sheet->view(), ui::SwipeDirection::up));
+    tapAction(*sheet, GifOptionsViewController::downloadGifAction);
+    finishWork();
+    EXPECT_EQ(presented()->presentedViewController(), sheet);
+    EXPECT_EQ(eventsNamed(GifOptionsViewController::downloadedEvent).size(), 1u);
+}
+
+// ---- Events -------------------------------------------------------------------------------
+
+TEST_F(OptionsSheet, EachActionLogsOneEventWithTheTitleWhateverFollows) {
+    const auto sheet = openSheet(std::nullopt);
+    const std::pair<const char*, const char*> actions[] = {
+        {GifOptionsViewController::shareAction, GifOptionsViewController::sharedEvent},
+        {GifOptionsViewController::downloadGifAction, GifOptionsViewController::downloadedEvent},
+        {GifOptionsViewController::downloadMp4Action, GifOptionsViewController::downloadedMp4Event},
+        {GifOptionsViewController::livePhotoAction, GifOptionsViewController::livePhotoEvent},
+    };
+    const std::pair<std::optional<Content>, std::string> items[] = {
+        {std::nullopt, "undefined"},
+        {item("a", std::nullopt), "undefined"},
+        {item("b", ""), ""},
+        {item("c", "Dancing Cat"), "Dancing Cat"},
+    };
+    for (const auto& [action, event] : actions) {
+        for (const auto& [gif, title] : items) {
+            sheet->gif = gif;
+            tapAction(*sheet, action);
+        }
+        finishWork();
+        std::vector<services::AnalyticsEvent> expected;
+        for (const auto& each : items)
+            expected.push_back({event, {{"gif_title", each.second}}});
+        EXPECT_EQ(eventsNamed(event), expected) << action;
+    }
+}
+
+// ---- Sharing ------------------------------------------------------------------------------
+
+class Sharing : public OptionsSheet {
+protected:
+    std::shared_ptr<ui::ActivityViewController> shareSheet(GifOptionsViewController& sheet) {
+        return std::dynamic_pointer_cast<ui::ActivityViewController>(
+            sheet.presentedViewController());
+    }
+    void TearDown() override {
+        ui::Device::current().setUserInterfaceIdiom(ui::UserInterfaceIdiom::phone);
+        OptionsSheet::TearDown();
+    }
+};
+
+TEST_F(Sharing, HandsTheServedGifToTheShareSheetThenTakesTheSpinnerAway) {
+    const Content gif = catalogueItem();
+    const auto sheet = openSheet(gif);
+    tapAction(*sheet, GifOptionsViewController::shareAction);
+    dispatch::mainloop::drain();
+    EXPECT_EQ(displays(), std::vector{spinner});
+    EXPECT_FALSE(shareSheet(*sheet)) << "not before 0.1 s";
+
+    finishWork();
+    const auto share = shareSheet(*sheet);
+    ASSERT_TRUE(share);
+    const std::string bytes = served(*gif.images->original->url);
+    ASSERT_EQ(share->activityItems().size(), 1u);
+    EXPECT_EQ(share->activityItems()[0],
+              ui::ActivityItem(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    EXPECT_TRUE(share->applicationActivities().empty());
+    EXPECT_FALSE(share->popoverPresentationController());
+    EXPECT_TRUE(ProgressOverlay::shared()->state().isVisible) << "until the sheet is in place";
+
+    dispatch::advance(ui::ViewController::transitionDuration);
+    dispatch::mainloop::drain();
+    EXPECT_FALSE(ProgressOverlay::shared()->state().isVisible);
+    EXPECT_TRUE(messages().empty());
+
+    share->cancel();
+    dispatch::advance(ui::ViewController::transitionDuration);
+    dispatch::mainloop::drain();
+    EXPECT_EQ(presented()->presentedViewController(), sheet) << "the options sheet stays";
+}
+
+TEST_F(Sharing, OnThePadThePopoverHasNoArrowAndPointsAtTheScreensCentre) {
+    ui::Device::current().setUserInterfaceIdiom(ui::UserInterfaceIdiom::pad);
+    const auto sheet = openSheet(catalogueItem());
+    tapAction(*sheet, GifOptionsViewController::shareAction);
+    finishWork();
+    const auto share = shareSheet(*sheet);
+    ASSERT_TRUE(share);
+    const auto* popover = share->popoverPresentationController();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->sourceView.lock(), sheet->view());
+    const auto screen = ui::Screen::main().bounds();
+    EXPECT_EQ(popover->sourceRect,
+              (graphics::Rect{screen.size.width / 2, screen.size.height / 2, 0, 0}));
+    EXPECT_EQ(popover->permittedArrowDirections, ui::PopoverArrowDirection::none);
+}
+
+TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
+    LocalServer huge;
+    std::atomic<size_t> provided = 0;
+    const auto announced = static_cast<size_t>(net::wholeBodyLimit) + 1;
+    huge.server().Get("/huge.gif", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(
+            announced, "image/gif", [&](size_t, size_t length, httplib::DataSink& sink) {
+                const std::string chunk(std::min<size_t>(length, 64 * 1024), 'G');
+                provided += chunk.size();
+                return sink.write(chunk.data(), chunk.size());
+            });
+    });
+    huge.start();
+
+    Content withoutAddress = item("x", "x");
+    withoutAddress.images.emplace().original.emplace();
+    Content notAnAddress = withoutAddress;
+    notAnAddress.images->original->url = "";
+    Content tooLarge = withoutAddress;
+    tooLarge.images->original->url = huge.address("/huge.gif");
+    Content missing = withoutAddress;
+    missing.images->original->url = server.baseUrl() + "/media/none/none.gif";
+    const std::pair<const char*, std::optional<Content>> cases[] = {
+        {"no item", std::nullopt},
+        {"no address", withoutAddress},
+        {"an empty address", notAnAddress},
+        {"not found", missing},
+        {"announced above the limit", tooLarge},
+    };
+    const auto sheet = openSheet(std::nullopt);
+    foundation::Console::Capture console;
+    for (const auto& [name, gif] : cases) {
+        SCOPED_TRACE(name);
+        sheet->gif = gif;
+        tapAction(*sheet, GifOptionsViewController::shareAction);
+        finishWork();
+        EXPECT_FALSE(shareSheet(*sheet));
+        EXPECT_FALSE(ProgressOverlay::shared()->state().isVisible);
+    }
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(console.lines().empty());
+    EXPECT_LT(provided.load(), announced / 10) << "refused on the header, never sent in full";
+}
+
+// ---- Saving the GIF -----------------------------------------------------------------------
+
+TEST_F(OptionsSheet, SavesTheServedGifAsOnePhoto) {
+    const Content gif = catalogueItem();
+    const auto sheet = openSheet(gif);
+    foundation::Console::Capture console;
+    tapAction(*sheet, GifOptionsViewController::downloadGifAction);
+    finishWork();
+
+    const auto assets = newAssets();
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets[0].mediaType, photos::MediaType::image);
+    ASSERT_EQ(assets[0].resources.size(), 1u);
+    const auto* photo = assets[0].resource(photos::AssetResourceType::photo);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(testsupport::readBytes(photo->file), served(fixedHeightGif(gif)));
+    ASSERT_FALSE(displays().empty());
+    EXPECT_EQ(displays().front(), spinner);
+    EXPECT_EQ(messages(), std::vector<std::string>{"success: Saved as GIF!"});
+    EXPECT_TRUE(console.lines().empty());
+}
+
+TEST_F(OptionsSheet, AGifThatCannotBeHadSavesNothingAndSaysSo) {
+    const Content gif = catalogueItem();
+    Content noFixedHeight = gif;
+    noFixedHeight.images->fixedHeight.reset();
+    Content notAnAddress = gif;
+    notAnAddress.images->fixedHeight->url = "";
+    Content notHttp = gif;
+    notHttp.images->fixedHeight->url = "file:///etc/hostname";
+    struct Case {
+        const char* name;
+        std::optional<Content> item;
+        std::optional<catalogue::Fault> fault;
+    };
+    const Case cases[] = {
+        {"no item", std::nullopt, {}},
+        {"no fixed-height rendition", noFixedHeight, {}},
+        {"an empty address", notAnAddress, {}},
+        {"a local file's address", notHttp, {}},
+        {"not found", gif, catalogue::Fault::httpStatus(404, catalogue::Fault::Target::media)},
+        {"a truncated body", gif, catalogue::Fault::malformedBody(catalogue::Fault::Target::media)},
+    };
+    const auto sheet = openSheet(gif);
+    foundation::Console::Capture console;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        sheet->gif = testCase.item;
+        if (testCase.fault)
+            server.failNext(1, *testCase.fault);
+        tapAction(*sheet, GifOptionsViewController::downloadGifAction);
+        finishWork();
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>(std::size(cases), failure));
+    EXPECT_TRUE(newAssets().empty());
+    EXPECT_TRUE(console.lines().empty());
+}
+
+TEST_F(OptionsSheet, ARefusedGifSavePrintsTheLibrarysErrorOnce) {
+    const auto sheet = openSheet(catalogueItem());
+    testsupport::ScopedEnv denied("VARNELO_PHOTOS_ACCESS", "denied");
+    foundation::Console::Capture console;
+    tapAction(*sheet, GifOptionsViewController::downloadGifAction);
+    finishWork();
+    EXPECT_EQ(messages(), std::vector{failure});
+    EXPECT_EQ(console.lines().size(), 1u);
+    EXPECT_TRUE(newAssets().empty());
+}
+
+TEST_F(OptionsSheet, TwoQuickSavesBothLandEvenWhenTheSheetClosesAtOnce) {
+    const auto sheet = openSheet(catalogueItem());
+    tapAction(*sheet, GifOptionsViewController::downloadGifAction);
+    tapAction(*sheet, GifOptionsViewController::downloadGifAction);
+    ASSERT_TRUE(driver->tap(*sheet->exitButton.lock()));
+    dispatch::advance(ui::ViewController::transitionDuration);
+    finishWork();
+    EXPECT_FALSE(presented()->presentedViewController());
+    EXPECT_EQ(eventsNamed(GifOptionsViewController::downloadedEvent).size(), 2u);
+    EXPECT_EQ(newAssets().size(), 2u);
+    EXPECT_EQ(messages(), std::vector<std::string>(2, "success: Saved as GIF!"));
+}
+
+// ---- Saving the MP4 -----------------------------------------------------------------------
+
+TEST_F(OptionsSheet, KeepsTheMp4InDocumentsAndAddsThatFileAsAVideo) {
+    const Content gif = catalogueItem();
+    const auto sheet = openSheet(gif);
+    foundation::Console::Capture console;
+    tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
+    tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
+    finishWork();
+
+    const auto kept = documents(*gif.id + ".mp4");
+    EXPECT_EQ(testsupport::readBytes(kept), served(originalMp4(gif)));
+    const auto assets = newAssets();
+    ASSERT_EQ(assets.size(), 2u) << "one video for each save, one file";
+    for (const auto& asset : assets) {
+        EXPECT_EQ(asset.mediaType, photos::MediaType::video);
+        const auto* video = asset.resource(photos::AssetResourceType::video);
+        ASSERT_TRUE(video);
+        EXPECT_EQ(testsupport::readBytes(video->file), testsupport::readBytes(kept));
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>(2, "success: Saved as MP4!"));
+    EXPECT_TRUE(console.lines().empty());
+}
+
+TEST_F(OptionsSheet, TheKeptMp4IsNamedAfterTheIdInsideDocuments) {
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {"abc123", "abc123.mp4"}, {std::nullopt, "varnelo.mp4"},
+        {"", "varnelo.mp4"},      {"../x", "..%2Fx.mp4"},
+        {"a/b", "a%2Fb.mp4"},     {"50%", "50%25.mp4"},
+        {".", "..mp4"},           {"..", "...mp4"},
+    };
+    for (const auto& [id, name] : cases) {
+        SCOPED_TRACE(id.value_or("(none)"));
+        EXPECT_EQ(GifOptionsViewController::savedMp4Path(id), documents(name));
+    }
+}
+
+TEST_F(OptionsSheet, AnIdThatClimbsOutStillSavesInsideDocuments) {
+    Content gif = catalogueItem();
+    gif.id = "../x";
+    const auto sheet = openSheet(gif);
+    tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
+    finishWork();
+    EXPECT_TRUE(std::filesystem::is_regular_file(documents("..%2Fx.mp4")));
+    EXPECT_FALSE(std::filesystem::exists(foundation::Sandbox::homeDirectory() / "x.mp4"));
+    EXPECT_EQ(messages(), std::vector<std::string>{"success: Saved as MP4!"});
+}
+
+TEST_F(OptionsSheet, WithoutLibraryAccessTheMp4IsStillKept) {
+    const Content gif = catalogueItem();
+    const auto sheet = openSheet(gif);
+    testsupport::ScopedEnv denied("VARNELO_PHOTOS_ACCESS", "denied");
+    foundation::Console::Capture console;
+    tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
+    finishWork();
+    EXPECT_EQ(testsupport::readBytes(documents(*gif.id + ".mp4")), served(originalMp4(gif)));
+    EXPECT_EQ(messages(), std::vector{failure});
+    EXPECT_TRUE(newAssets().empty());
+    EXPECT_TRUE(console.lines().empty());
+}
+
+TEST_F(OptionsSheet, AnMp4ThatCannotBeHadOrKeptGoesNowhere) {
+    const Content gif = catalogueItem();
+    Content noMp4Rendition = gif;
+    noMp4Rendition.images->originalMp4.reset();
+    Content noMp4Address = gif;
+    noMp4Address.images->originalMp4->mp4.reset();
+    // Earlier cases keep this item's MP4 in the program's one Documents folder.
+    std::filesystem::remove(documents(*gif.id + ".mp4"));
+    Content unwritable = gif;
+    unwritable.id = "taken";
+    std::filesystem::create_directories(documents("taken.mp4"));
+    struct Case {
+        const char* name;
+        Content item;
+        std::optional<catalogue::Fault> fault;
+    };
+    const Case cases[] = {
+        {"no original_mp4", noMp4Rendition, {}},
+        {"no address", noMp4Address, {}},
+        {"not found", gif, catalogue::Fault::httpStatus(404, catalogue::Fault::Target::media)},
+        {"a truncated body", gif, catalogue::Fault::malformedBody(catalogue::Fault::Target::media)},
+        {"a folder where the file goes", unwritable, {}},
+    };
+    const auto sheet = openSheet(gif);
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        sheet->gif = testCase.item;
+        if (testCase.fault)
+            server.failNext(1, *testCase.fault);
+        tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
+        finishWork();
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>(std::size(cases), failure));
+    EXPECT_FALSE(std::filesystem::exists(documents(*gif.id + ".mp4")));
+    EXPECT_TRUE(std::filesystem::is_directory(documents("taken.mp4")));
+    EXPECT_TRUE(newAssets().empty());
+}
+
+// ---- Live Photo, up to the conversion -----------------------------------------------------
+
+TEST_F(OptionsSheet, ALivePhotoWithoutAPlayingVideoOnlyLogs) {
+    const auto sheet = openSheet(sizedItem("270", "480"));
+    ASSERT_FALSE(sheet->asset);
+    tapAction(*sheet, GifOptionsViewController::livePhotoAction);
+    finishWork();
+    EXPECT_EQ(eventsNamed(GifOptionsViewController::livePhotoEvent).size(), 1u);
+    EXPECT_TRUE(displays().empty());
+}
+
+TEST_F(OptionsSheet, ALivePhotoWithoutLibraryAccessAsksForItAndConvertsNothing) {
+    const auto sheet = openSheet(catalogueItem());
+    ASSERT_TRUE(sheet->asset);
+    const auto working = foundation::Sandbox::cachesDirectory() / "com.varnelo.LivePhoto";
+    const auto filesBefore = std::filesystem::exists(working)
+                                 ? std::distance(std::filesystem::directory_iterator(working), {})
+                                 : 0;
+    for (const char* access : {"denied", "restricted"}) {
+        testsupport::ScopedEnv refused("VARNELO_PHOTOS_ACCESS", access);
+        tapAction(*sheet, GifOptionsViewController::livePhotoAction);
+        finishWork();
+    }
+    EXPECT_EQ(displays(), std::vector<ProgressOverlayState>(
+                              2, {true, ProgressOverlayKind::error,
+                                  GifOptionsViewController::accessRequiredMessage, 0}));
+    EXPECT_TRUE(newAssets().empty());
+    const auto filesAfter = std::filesystem::exists(working)
+                                ? std::distance(std::filesystem::directory_iterator(working), {})
+                                : 0;
+    EXPECT_EQ(filesAfter, filesBefore) << "the writer was not called";
+}
+
+} // namespace
+} // namespace detailtest
