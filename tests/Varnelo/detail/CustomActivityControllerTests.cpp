@@ -73,6 +73,15 @@ TEST_F(CustomActivityTest, PerformHandsTheCurrentNameToTheActionOnce) {
     EXPECT_EQ(calls.size(), 2U) << "the replaced action is no longer called";
 }
 
+TEST_F(CustomActivityTest, KeepsNoneOfTheItemsItIsPreparedWith) {
+    auto image = graphics::Image::make(1, 1, {0, 0, 0, 255});
+    ASSERT_NE(image, nullptr);
+    const std::weak_ptr<const graphics::Image> watched = image;
+    activity->prepare({std::move(image)});
+    activity->perform();
+    EXPECT_TRUE(watched.expired());
+}
+
 class CustomActivityImageTest : public CustomActivityTest {
 protected:
     std::filesystem::path previousFolder = graphics::Image::imagesFolder();
