@@ -63,6 +63,38 @@ Status writeAndSync(int fd, std::string_view bytes) {
     return {};
 }
 
+// Writes the bytes to a new hidden file in the folder, named after `stem`, and closes it; on
+// failure the file is gone. Returns its path.
+Expected<std::string> writeTemporary(const std::filesystem::path& folder, const std::string& stem,
+                                     std::string_view bytes) {
+    std::string temporary = (folder / ("." + stem + ".XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.isOpen())
+        return systemError(errno);
+    Status status = writeAndSync(fd.get(), bytes);
+    if (status && !fd.close())
+        status = systemError(errno);
+    if (!status) {
+        ::unlink(temporary.c_str());
+        return status.error();
+    }
+    return temporary;
+}
+
+// link() fails with EEXIST instead of replacing, which rename() would do.
+Expected<std::filesystem::path>
+linkUnderFreeName(const std::string& temporary, const std::filesystem::path& folder,
+                  const std::function<std::string(int number)>& nameFor) {
+    for (int number = 1; number <= maximumNameNumber; ++number) {
+        const std::filesystem::path candidate = folder / nameFor(number);
+        if (::link(temporary.c_str(), candidate.c_str()) == 0)
+            return candidate;
+        if (errno != EEXIST)
+            return systemError(errno);
+    }
+    return systemError(EEXIST);
+}
+
 } // namespace
 
 Expected<std::string> readFile(const std::filesystem::path& path) {
@@ -91,24 +123,29 @@ Expected<std::string> readFile(const std::filesystem::path& path) {
 
 Status writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-    std::string name = ".";
-    name += path.filename().string();
-    name += ".XXXXXX";
-    std::string temporary = (folder / name).string();
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.isOpen())
-        return systemError(errno);
-    Status status = writeAndSync(fd.get(), bytes);
-    if (status && !fd.close())
-        status = systemError(errno);
-    if (status && ::rename(temporary.c_str(), path.c_str()) != 0)
-        status = systemError(errno);
-    if (!status) {
-        ::unlink(temporary.c_str());
-        return status;
+    auto temporary = writeTemporary(folder, path.filename().string(), bytes);
+    if (!temporary)
+        return temporary.error();
+    if (::rename(temporary->c_str(), path.c_str()) != 0) {
+        Error error = systemError(errno);
+        ::unlink(temporary->c_str());
+        return error;
     }
     syncFolder(folder);
     return {};
+}
+
+Expected<std::filesystem::path> writeNewFile(const std::filesystem::path& folder,
+                                             const std::function<std::string(int number)>& nameFor,
+                                             std::string_view bytes) {
+    auto temporary = writeTemporary(folder, "new", bytes);
+    if (!temporary)
+        return temporary.error();
+    auto linked = linkUnderFreeName(*temporary, folder, nameFor);
+    ::unlink(temporary->c_str());
+    if (linked)
+        syncFolder(folder);
+    return linked;
 }
 
 bool fileExists(const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 #include "foundation/Error.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,15 @@ namespace foundation {
 // file or the new one, never a part; on failure the target is untouched and the temporary
 // file is gone. The new file is readable by all (0644).
 [[nodiscard]] Status writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes the bytes as a new file in the folder under the first free name of nameFor(1),
+// nameFor(2), … up to nameFor(maximumNameNumber): they go to a temporary file in the folder,
+// reach the disk, and are linked under the name, so the file appears whole and an existing
+// file is never replaced. Returns the path written; on failure nothing is left behind.
+[[nodiscard]] Expected<std::filesystem::path>
+writeNewFile(const std::filesystem::path& folder,
+             const std::function<std::string(int number)>& nameFor, std::string_view bytes);
+inline constexpr int maximumNameNumber = 9999;
 
 // True when something (a file or a folder) exists at the path.
 [[nodiscard]] bool fileExists(const std::filesystem::path& path);

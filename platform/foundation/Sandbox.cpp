@@ -14,14 +14,6 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-std::filesystem::path userHome() {
-    if (auto home = environment("HOME"); !home.empty())
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return "/";
-}
-
 std::filesystem::path existingFolder(std::filesystem::path folder) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
@@ -30,13 +22,21 @@ std::filesystem::path existingFolder(std::filesystem::path folder) {
 
 } // namespace
 
+std::filesystem::path Sandbox::userHomeDirectory() {
+    if (auto home = environment("HOME"); !home.empty())
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
 std::filesystem::path Sandbox::homeDirectory() {
     if (auto home = environment("VARNELO_HOME"); !home.empty())
         return existingFolder(home);
     // The XDG rules ignore a relative data home.
     if (std::filesystem::path data = environment("XDG_DATA_HOME"); data.is_absolute())
         return existingFolder(data / "varnelo");
-    return existingFolder(userHome() / ".local" / "share" / "varnelo");
+    return existingFolder(userHomeDirectory() / ".local" / "share" / "varnelo");
 }
 
 std::filesystem::path Sandbox::documentsDirectory() {

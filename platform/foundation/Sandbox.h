@@ -11,6 +11,8 @@ namespace foundation {
 class Sandbox {
 public:
     [[nodiscard]] static std::filesystem::path homeDirectory();
+    // The user's home: $HOME, else the password entry's, else "/". Never created.
+    [[nodiscard]] static std::filesystem::path userHomeDirectory();
     // Documents/
     [[nodiscard]] static std::filesystem::path documentsDirectory();
     // Library/Caches/

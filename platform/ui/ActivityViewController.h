@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Activity.h"
+#include "ui/Control.h"
 #include "ui/PopoverPresentationController.h"
 #include "ui/ViewController.h"
 
@@ -12,13 +13,17 @@
 namespace ui {
 
 // The share sheet. It keeps the items it was given and lists the application activities that
-// can perform them (sharing targets first, then actions; excluded types left out). Picking an
-// activity prepares and performs it; the sheet closes (dismisses itself, animated) only when
-// that activity calls activityDidFinish, then tells completionWithItemsHandler. Cancel closes
-// it at once with nothing done.
+// can perform them (sharing targets first, then actions), then its own "Save to Downloads";
+// excluded types are left out. Picking an activity prepares and performs it; the sheet closes
+// (dismisses itself, animated) only when that activity calls activityDidFinish, then tells
+// completionWithItemsHandler. Cancel closes it at once with nothing done.
 //
-// On the pad idiom the sheet is presented as a popover: popoverPresentationController() gives
-// the fields to point it; on the phone there is none. Main queue only.
+// Its view is a panel with one row per activity listed when the view loads (image and title),
+// then a separate Cancel row; a tap on a row picks it, a tap outside the panel cancels. On the
+// phone the panel sits at the bottom over a dimmed backdrop. On the pad idiom the sheet is
+// presented as a popover: popoverPresentationController() gives the fields to point it (on the
+// phone there is none), and the panel is drawn centred on the anchor, kept inside the window, with
+// no arrow. Main queue only.
 class ActivityViewController : public ViewController {
     struct Key {
         explicit Key() = default;
@@ -55,12 +60,28 @@ public:
     // The activity picked and still running, or null.
     [[nodiscard]] std::shared_ptr<Activity> runningActivity() const { return running_; }
 
+    // The panel holding the rows, where the sheet shows; null before the view loads.
+    [[nodiscard]] std::shared_ptr<View> panel() const { return panel_.lock(); }
+
+protected:
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
 private:
+    [[nodiscard]] bool isOffered(const Activity& activity) const;
+    [[nodiscard]] Control::Handler cancelHandler();
+    [[nodiscard]] graphics::Rect panelFrame(const View& root, graphics::Size size) const;
+    // The popover's anchor in the root view's coordinates; none on the phone.
+    [[nodiscard]] std::optional<graphics::Point> anchorPoint(const View& root) const;
     void close(std::optional<std::string> activityType, bool completed);
 
     std::vector<ActivityItem> items_;
     std::vector<std::shared_ptr<Activity>> applicationActivities_;
+    std::shared_ptr<Activity> saveToDownloads_;
     std::optional<PopoverPresentationController> popover_;
+    std::weak_ptr<View> backdrop_;
+    std::weak_ptr<View> panel_;
     std::shared_ptr<Activity> running_;
 };
 

@@ -20,7 +20,8 @@ enum class PopoverArrowDirection : uint32_t {
 };
 
 // Where a controller presented as a popover (on the pad) points: a rectangle in a source
-// view, and the arrow directions allowed. Recorded for the renderer and for tests.
+// view, and the arrow directions allowed. The share sheet draws its panel centred on the
+// anchor, without an arrow.
 struct PopoverPresentationController {
     std::weak_ptr<View> sourceView;
     graphics::Rect sourceRect;

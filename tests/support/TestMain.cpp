@@ -1,5 +1,6 @@
-// The shared main of every test program: a fresh sandbox, a service address that nothing
-// answers (so no test reaches the internet by accident), the test's thread as the main
+// The shared main of every test program: a fresh sandbox, a downloads folder inside it (so no
+// test writes into the user's own), a service address that nothing answers (so no test reaches
+// the internet by accident), the test's thread as the main
 // thread and the manual clock, reset for each case.
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         return 2;
     testsupport::sandboxPath = pattern;
     ::setenv("VARNELO_HOME", pattern.c_str(), 1);
+    ::setenv("XDG_DOWNLOAD_DIR", (testsupport::sandboxPath / "Downloads").c_str(), 1);
     ::unsetenv("VARNELO_PHOTO_LIBRARY");
     ::unsetenv("VARNELO_API_KEY");
     const std::string nowhere =

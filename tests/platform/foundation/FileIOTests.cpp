@@ -105,5 +105,37 @@ TEST_F(FileIOTest, TellsAndRemovesFiles) {
     EXPECT_EQ(again.error().code, ENOENT);
 }
 
+TEST_F(FileIOTest, NewFileTakesTheFirstFreeNameAndNeverReplaces) {
+    ASSERT_TRUE(writeAtomically(folder_ / "n1", "old").ok());
+    const auto name = [](int number) { return "n" + std::to_string(number); };
+    auto written = writeNewFile(folder_, name, "new");
+    ASSERT_TRUE(written.hasValue()) << written.error().description;
+    EXPECT_EQ(*written, folder_ / "n2");
+    EXPECT_EQ(*readFile(folder_ / "n1"), "old");
+    EXPECT_EQ(*readFile(folder_ / "n2"), "new");
+    EXPECT_EQ(entries().size(), 2U) << "no temporary file left";
+}
+
+TEST_F(FileIOTest, NewFileFailsWhenNoNameIsFreeAndLeavesNothing) {
+    ASSERT_TRUE(writeAtomically(folder_ / "taken", "old").ok());
+    int asked = 0;
+    auto written = writeNewFile(
+        folder_,
+        [&](int) {
+            ++asked;
+            return std::string("taken");
+        },
+        "new");
+    ASSERT_FALSE(written.hasValue());
+    EXPECT_EQ(written.error().code, EEXIST);
+    EXPECT_EQ(asked, maximumNameNumber);
+    EXPECT_EQ(entries(), std::vector<std::string>{"taken"});
+
+    auto missing = writeNewFile(
+        folder_ / "missing", [](int) { return std::string("x"); }, "new");
+    ASSERT_FALSE(missing.hasValue());
+    EXPECT_EQ(missing.error().code, ENOENT);
+}
+
 } // namespace
 } // namespace foundation
