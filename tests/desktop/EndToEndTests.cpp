@@ -9,6 +9,7 @@
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/SearchViewController.h"
 #include "Varnelo/detail/GifDetailViewController.h"
+#include "Varnelo/detail/GifOptionsViewController.h"
 #include "Varnelo/shell/AppDelegate.h"
 #include "Varnelo/shell/MainStoryboard.h"
 #include "Varnelo/store/LocalDataManager.h"
@@ -18,10 +19,15 @@
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
+#include "foundation/Sandbox.h"
+#include "platform/ui/ViewSearch.h"
 #include "render/Canvas.h"
 #include "render/Presentation.h"
 #include "render/Renderer.h"
+#include "services/ProgressOverlay.h"
+#include "services/ProgressOverlayView.h"
 #include "support/TestSupport.h"
+#include "ui/ActivityViewController.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
@@ -33,6 +39,7 @@
 #include "ui/Window.h"
 
 #include <cairo.h>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -394,6 +401,100 @@ protected:
         };
     }
 
+    std::vector<Step> theOptionsSheet() {
+        return {
+            {"the player shows the item's video and its title",
+             [this] { return playerShowsItem(); }},
+            {"the options button opens the sheet over the playing item",
+             [this] {
+                 if (!optionsSheet())
+                     driver().tap(*uitest::controlSending(*detail()->view(), "showOptions:"));
+                 const auto sheet = optionsSheet();
+                 return sheet && sheet->appearanceState() == ui::AppearanceState::appeared &&
+                        sheet->exitButton.lock()->alpha() == 1 &&
+                        sheet->view()->layer()->animationKeys().empty();
+             }},
+            {"a tap on Save MP4 shows \"Saved as MP4!\" in a frame",
+             [this] {
+                 tapOnce("Save MP4", *optionsSheet()->view());
+                 return overlayShows(varnelo::GifOptionsViewController::savedMp4Message);
+             }},
+            {"the MP4 is kept in Documents",
+             [this] {
+                 return std::filesystem::is_regular_file(foundation::Sandbox::documentsDirectory() /
+                                                         (*tappedId + ".mp4"));
+             }},
+            {"a tap on Share opens the share sheet with Save to Downloads",
+             [this] {
+                 tapOnce("Share", *optionsSheet()->view());
+                 const auto share = shareSheet();
+                 if (!share || share->appearanceState() != ui::AppearanceState::appeared ||
+                     !share->view()->layer()->animationKeys().empty())
+                     return false;
+                 const auto frame = drawFrame();
+                 const auto panel = share->panel();
+                 const Inking inking = inkingOf(*frame, panel->convert(panel->bounds(), nullptr));
+                 finding = "the panel shows " + inking.describe();
+                 return uitest::buttonTitled(*panel, "Save to Downloads") &&
+                        inking.colours.size() >= 2;
+             }},
+            {"Save to Downloads puts the GIF into Downloads and closes the share sheet",
+             [this] {
+                 if (const auto share = shareSheet())
+                     tapOnce("Save to Downloads", *share->panel());
+                 const auto saved = downloads / "varnelo.gif";
+                 return !shareSheet() && std::filesystem::is_regular_file(saved) &&
+                        std::filesystem::file_size(saved) > 0;
+             }},
+            {"the exit button closes the options sheet and the detail screen stays",
+             [this] {
+                 if (const auto sheet = optionsSheet())
+                     driver().tap(*sheet->exitButton.lock());
+                 return detail() && !detail()->presentedViewController();
+             }},
+        };
+    }
+
+    // Taps the button showing the title, the first time it is asked to.
+    void tapOnce(const std::string& title, const ui::View& root) {
+        if (!tapped.insert(title).second)
+            return;
+        if (const auto button = uitest::buttonTitled(root, title))
+            driver().tap(*button);
+        else
+            finding = "no button \"" + title + "\"";
+    }
+
+    // The progress overlay is up with the message, and the frame drawn now shows its text.
+    bool overlayShows(const std::string& message) {
+        const auto& overlay = services::ProgressOverlay::shared();
+        const auto& state = overlay->state();
+        if (!state.isVisible || state.status != message || !overlay->view() ||
+            overlay->view()->superview() != window()) {
+            finding = "the overlay shows " + state.status.value_or("no text");
+            return false;
+        }
+        const auto label = overlay->view()->statusLabel();
+        const auto frame = drawFrame();
+        const Inking text = inkingOf(*frame, label->convert(label->bounds(), nullptr));
+        finding = "the message shows " + text.describe();
+        return label->text() == message && text.colours.size() >= 2;
+    }
+
+    [[nodiscard]] static std::shared_ptr<varnelo::GifOptionsViewController> optionsSheet() {
+        const auto shown = detail();
+        return shown ? std::dynamic_pointer_cast<varnelo::GifOptionsViewController>(
+                           shown->presentedViewController())
+                     : nullptr;
+    }
+
+    [[nodiscard]] static std::shared_ptr<ui::ActivityViewController> shareSheet() {
+        const auto sheet = optionsSheet();
+        return sheet ? std::dynamic_pointer_cast<ui::ActivityViewController>(
+                           sheet->presentedViewController())
+                     : nullptr;
+    }
+
     std::vector<Step> thePlayerFollowsThePad() {
         return {{"the player's height follows the pad's factor", [this] {
                      const auto height = detail()->videoPlayerHeigthConstraint.lock();
@@ -539,6 +640,8 @@ protected:
     std::weak_ptr<varnelo::GifDetailViewController> opened;
     std::weak_ptr<varnelo::GifPlayerView> openedPlayerView;
     std::weak_ptr<media::Player> openedPlayer;
+    std::set<std::string> tapped;
+    std::filesystem::path downloads;
     std::string finding;
     bool abandoned = false;
 };
@@ -568,6 +671,15 @@ TEST_F(EndToEnd, BrowsesTheTrendingGridOpensAnItemAndKeepsItAsAFavourite) {
             colours.insert(png.at(x, y));
     }
     EXPECT_GE(colours.size(), 2u);
+}
+
+TEST_F(EndToEnd, SavesTheMp4AndSharesTheGifToDownloadsFromTheOptionsSheet) {
+    downloads = testsupport::caseFolder();
+    testsupport::ScopedEnv downloadFolder("XDG_DOWNLOAD_DIR", downloads.string());
+    std::vector<Step> steps = toTheGrid();
+    append(steps, openingAnItem());
+    append(steps, theOptionsSheet());
+    walk(steps, testsupport::sandbox() / "options.png");
 }
 
 TEST_F(EndToEnd, OnThePadTheDetailPlayerFollowsThePadFactor) {

@@ -111,20 +111,6 @@ std::vector<services::AnalyticsEvent> DetailScreen::newEvents() const {
     return {all.begin() + static_cast<std::ptrdiff_t>(eventsBefore_), all.end()};
 }
 
-std::shared_ptr<ui::Control> DetailScreen::controlSending(const ui::View& root,
-                                                          const char* action) {
-    for (const auto& child : root.subviews()) {
-        if (auto control = std::dynamic_pointer_cast<ui::Control>(child)) {
-            const auto actions = control->actions(ui::ControlEvent::touchUpInside);
-            if (std::find(actions.begin(), actions.end(), action) != actions.end())
-                return control;
-        }
-        if (auto found = controlSending(*child, action))
-            return found;
-    }
-    return nullptr;
-}
-
 Content item(std::optional<std::string> id, std::optional<std::string> title) {
     Content result;
     result.id = std::move(id);

@@ -3,6 +3,7 @@
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/service/GifContent.h"
 #include "catalogue/Server.h"
+#include "platform/ui/ViewSearch.h"
 #include "services/AnalyticsEvent.h"
 #include "support/TestSupport.h"
 #include "ui/Control.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace detailtest {
+
+using uitest::controlSending;
 
 // A test-only segue from the detail screen to a plain screen.
 inline constexpr const char* plainSegue = "PlainSegue";
@@ -50,8 +53,6 @@ protected:
 
     // Events logged since the case began.
     [[nodiscard]] std::vector<services::AnalyticsEvent> newEvents() const;
-    // The first control under the root that sends the action on touch-up-inside.
-    static std::shared_ptr<ui::Control> controlSending(const ui::View& root, const char* action);
     [[nodiscard]] std::shared_ptr<ui::ViewController> presented() const {
         return presenter->presentedViewController();
     }

@@ -6,6 +6,7 @@
 #include "net/ReadLimit.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "platform/net/LocalServer.h"
+#include "platform/ui/ViewSearch.h"
 #include "services/ProgressOverlay.h"
 #include "ui/ActivityViewController.h"
 #include "ui/Device.h"
@@ -20,6 +21,8 @@ namespace {
 using services::ProgressOverlay;
 using services::ProgressOverlayKind;
 using services::ProgressOverlayState;
+using uitest::buttonTitled;
+using uitest::buttonTitles;
 using varnelo::Content;
 using varnelo::GifOptionsViewController;
 
@@ -190,9 +193,16 @@ TEST_F(Sharing, HandsTheServedGifToTheShareSheetThenTakesTheSpinnerAway) {
     EXPECT_FALSE(ProgressOverlay::shared()->state().isVisible);
     EXPECT_TRUE(messages().empty());
 
-    share->cancel();
+    EXPECT_EQ(buttonTitles(*share->panel()),
+              (std::vector<std::string>{"Save to Downloads", "Cancel"}));
+    const auto downloads = testsupport::caseFolder();
+    testsupport::ScopedEnv downloadFolder("XDG_DOWNLOAD_DIR", downloads.string());
+    ASSERT_TRUE(driver->tap(*buttonTitled(*share->panel(), "Save to Downloads")));
+    finishWork();
     dispatch::advance(ui::ViewController::transitionDuration);
     dispatch::mainloop::drain();
+    EXPECT_EQ(testsupport::readBytes(downloads / "varnelo.gif"), bytes);
+    EXPECT_FALSE(sheet->presentedViewController()) << "the share sheet closed";
     EXPECT_EQ(presented()->presentedViewController(), sheet) << "the options sheet stays";
 }
 
