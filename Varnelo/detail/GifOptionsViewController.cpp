@@ -192,13 +192,23 @@ void GifOptionsViewController::presentShareSheet(std::string bytes) {
     present(sheet, true, [] { overlay().dismiss(); });
 }
 
+// ---- Saving --------------------------------------------------------------------------------
+
+void GifOptionsViewController::startSave(const char* event,
+                                         void (GifOptionsViewController::*saveInBackground)()) {
+    overlay().show();
+    services::AnalyticsClient::shared().logEvent(event, titleParameters(gif));
+    // Holds the sheet: closing it does not cancel the save.
+    dispatch::Queue::global(dispatch::QualityOfService::background)
+        .async([self = ui::weakSelf(this).lock(), saveInBackground] {
+            ((*self).*saveInBackground)();
+        });
+}
+
 // ---- Saving the GIF -----------------------------------------------------------------------
 
 void GifOptionsViewController::saveGifToPhotos() {
-    overlay().show();
-    services::AnalyticsClient::shared().logEvent(downloadedEvent, titleParameters(gif));
-    dispatch::Queue::global(dispatch::QualityOfService::background)
-        .async([self = ui::weakSelf(this).lock()] { self->saveGifInBackground(); });
+    startSave(downloadedEvent, &GifOptionsViewController::saveGifInBackground);
 }
 
 void GifOptionsViewController::saveGifInBackground() {
@@ -214,10 +224,7 @@ void GifOptionsViewController::saveGifInBackground() {
 // ---- Saving the MP4 -----------------------------------------------------------------------
 
 void GifOptionsViewController::saveMp4ToPhotos() {
-    overlay().show();
-    services::AnalyticsClient::shared().logEvent(downloadedMp4Event, titleParameters(gif));
-    dispatch::Queue::global(dispatch::QualityOfService::background)
-        .async([self = ui::weakSelf(this).lock()] { self->saveMp4InBackground(); });
+    startSave(downloadedMp4Event, &GifOptionsViewController::saveMp4InBackground);
 }
 
 void GifOptionsViewController::saveMp4InBackground() {

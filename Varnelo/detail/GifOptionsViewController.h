@@ -92,6 +92,7 @@ private:
     void addDismissRecognizers();
     void shareFile(const std::string& address);
     void presentShareSheet(std::string bytes);
+    void startSave(const char* event, void (GifOptionsViewController::*saveInBackground)());
     void saveGifInBackground();
     void saveMp4InBackground();
 
