@@ -8,6 +8,7 @@
 #include "platform/net/LocalServer.h"
 #include "platform/ui/ViewSearch.h"
 #include "services/ProgressOverlay.h"
+#include "services/ProgressOverlayView.h"
 #include "ui/ActivityViewController.h"
 #include "ui/Device.h"
 #include "ui/Screen.h"
@@ -478,6 +479,15 @@ TEST_F(OptionsSheet, ALivePhotoWithoutLibraryAccessAsksForItAndConvertsNothing) 
                                 ? std::distance(std::filesystem::directory_iterator(working), {})
                                 : 0;
     EXPECT_EQ(filesAfter, filesBefore) << "the writer was not called";
+}
+
+TEST_F(OptionsSheet, AFractionPastTheEndIsPassedOnButDrawnAsAFullBar) {
+    GifOptionsViewController::showConversionProgress(1.25);
+    dispatch::mainloop::drain();
+    EXPECT_EQ(displays(), (std::vector<ProgressOverlayState>{
+                              {true, ProgressOverlayKind::progress, std::nullopt, 1.25}}));
+    const auto& view = *ProgressOverlay::shared()->view();
+    EXPECT_EQ(view.progressFill()->frame().width(), view.progressTrack()->bounds().width());
 }
 
 } // namespace
