@@ -32,15 +32,19 @@ void run(const std::string& command) {
 
 struct Source {
     const char* name;
-    const char* size;
-    const char* encoding;
+    // ffmpeg's arguments that make the 3-second clip from a 30-frames-per-second test pattern.
+    const char* making;
     // What ffmpeg needs besides the encoder's options to write what our writer writes.
     const char* ffmpegConversion;
 };
 
-const Source evenClip{"clip.mp4", "854x480", "-pix_fmt yuv420p", ""};
-const Source oddClip{"odd-clip.mp4", "853x481", "-pix_fmt yuv444p -c:v libx264",
-                     "-vf crop=trunc(iw/2)*2:trunc(ih/2)*2 -pix_fmt yuv420p "};
+const Source evenClip{"clip.mp4", "-i testsrc2=size=854x480:rate=30:duration=3 -pix_fmt yuv420p",
+                      ""};
+// testsrc2 rounds its size down to even, so the odd size comes from scaling.
+const Source oddClip{"odd-clip.mp4",
+                     "-i testsrc2=size=854x480:rate=30:duration=3 -vf format=yuv444p,scale=853:481 "
+                     "-c:v libx264",
+                     "-vf 'crop=trunc(iw/2)*2:trunc(ih/2)*2' -pix_fmt yuv420p "};
 
 // Made afresh once per source and program (benchmarks run one at a time).
 std::filesystem::path clip(const Source& source) {
@@ -48,8 +52,8 @@ std::filesystem::path clip(const Source& source) {
     if (const auto found = made.find(source.name); found != made.end())
         return found->second;
     const auto path = folder() / source.name;
-    run(std::string("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=") + source.size +
-        ":rate=30:duration=3 " + source.encoding + " '" + path.string() + "'");
+    run(std::string("ffmpeg -nostdin -v error -y -f lavfi ") + source.making + " '" +
+        path.string() + "'");
     return made[source.name] = path;
 }
 
