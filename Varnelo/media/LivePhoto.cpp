@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <variant>
+#include <vector>
 
 namespace varnelo {
 namespace {
@@ -108,6 +109,26 @@ std::optional<media::MediaTimeRange> stillImageTimeRange(media::MediaTime durati
 
 void printError(const foundation::Error& error) {
     foundation::print(error.description);
+}
+
+// H.264 in 4:2:0 takes even widths and heights only; an odd one loses its last pixel.
+int encodableLength(int pixels) {
+    return pixels - pixels % 2;
+}
+
+void removeFiles(const std::vector<foundation::Url>& files) {
+    for (const auto& file : files) {
+        std::error_code ignored;
+        std::filesystem::remove(file.path(), ignored);
+    }
+}
+
+// Ends a movie whose set-up failed: a writer that never started removes the file it created.
+void abandon(media::AssetWriter& writer,
+             std::function<void(std::optional<foundation::Url>)> completion) {
+    if (auto error = writer.error())
+        printError(*error);
+    writer.finishWriting([completion = std::move(completion)] { completion(std::nullopt); });
 }
 
 bool isDegraded(const photos::LivePhotoInfo& info) {
@@ -209,17 +230,27 @@ void LivePhoto::convert(Conversion conversion) {
         conversion.imageUrl ? conversion.imageUrl : makeKeyPhoto(conversion.videoUrl);
     if (!keyPhoto)
         return finish(conversion.completion, nullptr, std::nullopt);
+    // What this conversion wrote goes again when no pair comes of it; a given still is the
+    // caller's and stays.
+    std::vector<foundation::Url> begun;
+    if (!conversion.imageUrl)
+        begun.push_back(*keyPhoto);
     const auto pairedImage =
         folder->appendingPathComponent(assetIdentifier).appendingPathExtension("jpg");
-    if (!writePairedImage(assetIdentifier, *keyPhoto, pairedImage))
+    if (!writePairedImage(assetIdentifier, *keyPhoto, pairedImage)) {
+        removeFiles(begun);
         return finish(conversion.completion, nullptr, std::nullopt);
+    }
+    begun.push_back(pairedImage);
     const auto pairedVideo =
         folder->appendingPathComponent(assetIdentifier).appendingPathExtension("mov");
     writePairedVideo(assetIdentifier, conversion.videoUrl, pairedVideo, conversion.progress,
-                     [this, completion = conversion.completion, pairedImage,
-                      pairedVideo](std::optional<foundation::Url> movie) {
-                         if (!movie)
+                     [this, completion = conversion.completion, pairedImage, pairedVideo,
+                      begun](std::optional<foundation::Url> movie) {
+                         if (!movie) {
+                             removeFiles(begun);
                              return finish(completion, nullptr, std::nullopt);
+                         }
                          requestLivePhoto(completion, {pairedImage, pairedVideo});
                      });
 }
@@ -266,6 +297,13 @@ std::optional<foundation::Url> LivePhoto::makeKeyPhoto(const foundation::Url& vi
         fraction = std::clamp(marker->seconds() / duration.seconds(), 0.0, 1.0);
 
     auto generator = media::ImageGenerator::make(videoUrl);
+    // The still shows the picture the movie keeps, so the two match.
+    if (const auto tracks = (*reader)->tracks(media::MediaType::video); !tracks.empty()) {
+        if (const auto format = (*reader)->formatDescription(tracks[0])) {
+            generator->cropWidth = encodableLength(format->width);
+            generator->cropHeight = encodableLength(format->height);
+        }
+    }
     generator->appliesPreferredTrackTransform = true;
     generator->requestedTimeToleranceBefore = keyPhotoTolerance;
     generator->requestedTimeToleranceAfter = keyPhotoTolerance;
@@ -320,18 +358,19 @@ void LivePhoto::writePairedVideo(const std::string& assetIdentifier,
     auto reader = media::AssetReader::make(videoUrl);
     if (!reader) {
         printError(reader.error());
-        return completion(std::nullopt);
+        return abandon(*assetWriter, std::move(completion));
     }
     videoReader = *reader;
     videoReader->addOutput(videoTrack, media::AssetReader::OutputMode::decoded);
     const AVRational frameRate = format->frameRate.num > 0
                                      ? format->frameRate
                                      : AVRational{static_cast<int>(videoTrack.nominalFrameRate), 1};
-    auto videoInput = assetWriter->addVideoInput(
-        {format->width, format->height, format->matrix, format->timeBase, frameRate});
+    auto videoInput =
+        assetWriter->addVideoInput({encodableLength(format->width), encodableLength(format->height),
+                                    format->matrix, format->timeBase, frameRate});
     if (!videoInput) {
         printError(videoInput.error());
-        return completion(std::nullopt);
+        return abandon(*assetWriter, std::move(completion));
     }
 
     auto copy = std::make_shared<MovieCopy>(destination);
@@ -372,12 +411,8 @@ void LivePhoto::writePairedVideo(const std::string& assetIdentifier,
         !metadataInput->appendTimedMetadataGroup(
             {{{media::metadataKeySpaceQuickTimeMetadata, stillImageTimeKey, int64_t{0},
                media::metadataDataTypeInt8}},
-             *range})) {
-        if (auto error = assetWriter->error())
-            printError(*error);
-        assetWriter->finishWriting([copy] { copy->completion(std::nullopt); });
-        return;
-    }
+             *range}))
+        return abandon(*assetWriter, std::move(copy->completion));
 
     if (videoReader->startReading()) {
         copy->videoInput->requestMediaDataWhenReady(
@@ -449,6 +484,8 @@ void LivePhoto::markFinished(const std::shared_ptr<MovieCopy>& copy, bool video)
             std::lock_guard lock(copy->mutex);
             complete = complete && !copy->videoUnreadable;
         }
+        if (!complete)
+            removeFiles({copy->destination});
         copy->completion(complete ? std::optional(copy->destination) : std::nullopt);
     });
 }

@@ -46,8 +46,9 @@ public:
 
     // Converts the video (a local file; any other address ends without a pair), using the
     // still image as the key photo when one is given, otherwise the video's frame at its
-    // still-image time or halfway. Returns at once. `progress` gets frames written ÷ the
-    // estimated frame count, once per frame, on the movie's video queue (it may pass 1);
+    // still-image time or halfway, cut as the movie's pictures are. Returns at once. When no
+    // pair is made, the files the conversion began are removed. `progress` gets frames written ÷
+    // the estimated frame count, once per frame, on the movie's video queue (it may pass 1);
     // `completion` runs exactly once, on the main queue, with the final (never a degraded)
     // Live Photo that the photos framework makes from the movie and the JPEG.
     static void generate(std::optional<foundation::Url> imageUrl, foundation::Url videoUrl,
@@ -68,9 +69,10 @@ public:
     writePairedImage(const std::string& assetIdentifier, const foundation::Url& imageUrl,
                      const foundation::Url& destination);
 
-    // Writes the movie at `videoUrl` to `destination` with its pictures re-encoded, its sound
-    // copied, the content identifier and the still-image time. Returns after setting up; the
-    // completion gets the destination once the movie is complete, or none, exactly once.
+    // Writes the movie at `videoUrl` to `destination` with its pictures re-encoded (an odd
+    // width or height loses its last column or row), its sound copied, the content identifier
+    // and the still-image time. Returns after setting up; the completion gets the destination
+    // once the movie is complete, or none, exactly once; with none, no file of it is left.
     void writePairedVideo(const std::string& assetIdentifier, const foundation::Url& videoUrl,
                           const foundation::Url& destination, ProgressHandler progress,
                           std::function<void(std::optional<foundation::Url>)> completion);

@@ -29,7 +29,9 @@ class AssetWriter : public std::enable_shared_from_this<AssetWriter> {
 public:
     enum class Status { unknown, writing, completed, failed };
 
-    // What the video input encodes to: H.264 at this size, shown through the matrix.
+    // What the video input encodes to: H.264 at this size (even width and height), shown
+    // through the matrix. Pictures one column or row larger lose their last column or row;
+    // pictures of any other size are scaled.
     struct VideoSettings {
         int width = 0;
         int height = 0;

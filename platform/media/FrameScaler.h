@@ -14,6 +14,9 @@ class FrameScaler {
 public:
     [[nodiscard]] foundation::Expected<std::shared_ptr<const graphics::Image>>
     scale(const AVFrame& frame, int width, int height);
+    // Only the frame's top-left `sourceWidth` × `sourceHeight` pixels, which lie within it.
+    [[nodiscard]] foundation::Expected<std::shared_ptr<const graphics::Image>>
+    scaleTopLeft(const AVFrame& frame, int sourceWidth, int sourceHeight, int width, int height);
 
 private:
     ScalerPtr scaler_;

@@ -96,7 +96,9 @@ ImageGenerator::copyImage(MediaTime time) const {
 
     detail::FrameScaler scaler;
     const AVFrame& picture = *shown->picture;
-    auto image = scaler.scale(picture, picture.width, picture.height);
+    const int width = cropWidth > 0 ? std::min(cropWidth, picture.width) : picture.width;
+    const int height = cropHeight > 0 ? std::min(cropHeight, picture.height) : picture.height;
+    auto image = scaler.scaleTopLeft(picture, width, height, width, height);
     if (!image)
         return image.error();
     if (!appliesPreferredTrackTransform)

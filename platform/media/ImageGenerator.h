@@ -27,8 +27,12 @@ public:
     // always within them.
     MediaTime requestedTimeToleranceBefore{0, 1};
     MediaTime requestedTimeToleranceAfter{0, 1};
+    // When positive, the track's pictures keep at most this many columns and rows from their
+    // top-left corner before they are turned, as a movie encoded at that size shows them.
+    int cropWidth = 0;
+    int cropHeight = 0;
 
-    // The picture shown at the time, in straight RGBA at the track's size. Fails when the
+    // The picture shown at the time, in straight RGBA at the track's (cropped) size. Fails when the
     // movie cannot be read or has no picture within the tolerances.
     [[nodiscard]] foundation::Expected<std::shared_ptr<const graphics::Image>>
     copyImage(MediaTime time) const;

@@ -14,6 +14,10 @@ namespace {
 constexpr const char* preset = "veryfast";
 constexpr const char* constantRateFactor = "18";
 
+bool isOddEdge(int pictureLength, int encodedLength) {
+    return pictureLength == encodedLength || pictureLength == encodedLength + 1;
+}
+
 } // namespace
 
 foundation::Expected<std::unique_ptr<VideoEncoder>> VideoEncoder::make(const Settings& settings) {
@@ -78,6 +82,13 @@ foundation::Expected<const AVFrame*> VideoEncoder::converted(const AVFrame& fram
     if (frame.format == codec_->pix_fmt && frame.width == codec_->width &&
         frame.height == codec_->height)
         return &frame;
+    // A picture one column or row wider than the encoder's is an odd size cut to the even one
+    // H.264 takes: reading only the encoder's width and height drops that edge instead of
+    // squeezing the whole picture.
+    const bool cropped =
+        isOddEdge(frame.width, codec_->width) && isOddEdge(frame.height, codec_->height);
+    const int sourceWidth = cropped ? codec_->width : frame.width;
+    const int sourceHeight = cropped ? codec_->height : frame.height;
     if (!conversion_) {
         conversion_.reset(av_frame_alloc());
         if (!conversion_)
@@ -89,13 +100,13 @@ foundation::Expected<const AVFrame*> VideoEncoder::converted(const AVFrame& fram
             return avError(made, "cannot hold a picture");
     }
     scaler_.reset(sws_getCachedContext(
-        scaler_.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+        scaler_.release(), sourceWidth, sourceHeight, static_cast<AVPixelFormat>(frame.format),
         codec_->width, codec_->height, codec_->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler_)
         return mediaError("cannot convert the picture");
     if (const int made = av_frame_make_writable(conversion_.get()); made < 0)
         return avError(made, "cannot hold a picture");
-    sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, conversion_->data,
+    sws_scale(scaler_.get(), frame.data, frame.linesize, 0, sourceHeight, conversion_->data,
               conversion_->linesize);
     return conversion_.get();
 }

@@ -22,7 +22,9 @@ struct EncodedPicture {
     bool isKeyFrame = false;
 };
 
-// Encodes pictures of one size; pictures of another pixel format or size are converted first.
+// Encodes pictures of one size; pictures of another pixel format or size are converted first:
+// a picture at most one column and one row larger loses its last column or row, pictures of
+// any other size are scaled.
 // Used by one thread at a time.
 class VideoEncoder {
 public:

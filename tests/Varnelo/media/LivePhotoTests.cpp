@@ -120,6 +120,13 @@ std::vector<uint8_t> frameAt(const std::filesystem::path& movie, double seconds)
     return {raw.begin(), raw.end()};
 }
 
+// A lossless copy of the movie's top-left width × height pixels.
+std::filesystem::path croppedCopy(const std::filesystem::path& movie, int width, int height) {
+    return testsupport::makeMedia(movie.stem().string() + "-cropped.mkv",
+                                  "-i " + quoted(movie) + " -vf crop=" + std::to_string(width) +
+                                      ":" + std::to_string(height) + ":0:0 -c:v ffv1");
+}
+
 std::vector<uint8_t> jpegPixels(const std::filesystem::path& jpeg) {
     return testsupport::ffmpegRgba(jpeg);
 }
@@ -233,6 +240,54 @@ TEST(LivePhoto, KeepsSoundTransformAndPicturesOfEachKindOfSource) {
     }
 }
 
+TEST(LivePhoto, ConvertsSourcesOfAnySizeAndPixelFormatDroppingAnOddLastColumnOrRow) {
+    struct Case {
+        const char* name;
+        const char* size;
+        const char* encoding;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"odd-444.mp4", "201x151", "-pix_fmt yuv444p -c:v libx264", 200, 150},
+        {"odd-height-422.mp4", "320x239", "-pix_fmt yuv422p -c:v libx264", 320, 238},
+        {"odd-rgb.mp4", "201x151", "-pix_fmt rgb24 -c:v libx264rgb", 200, 150},
+        {"odd-width-420.mkv", "321x240", "-pix_fmt yuv420p -c:v ffv1", 320, 240},
+        {"odd-height-420.mkv", "320x241", "-pix_fmt yuv420p -c:v ffv1", 320, 240},
+        {"even-444.mp4", "320x240", "-pix_fmt yuv444p -c:v libx264", 320, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source =
+            testsupport::makeMedia(c.name, std::string("-f lavfi -i testsrc=size=") + c.size +
+                                               ":rate=30:duration=1 " + c.encoding);
+        const auto before = sortedNames(workingFolder());
+        const auto outcome = convert(source);
+        ASSERT_TRUE(outcome.resources);
+        const auto identifier = expectValidPair(*outcome.resources);
+        expectLivePhotoOfPair(outcome.livePhoto, *outcome.resources,
+                              {double(c.width), double(c.height)});
+        const auto movie = std::filesystem::path(outcome.resources->pairedVideo.path());
+        const auto image = std::filesystem::path(outcome.resources->pairedImage.path());
+        const auto size = std::to_string(c.width) + "," + std::to_string(c.height);
+        EXPECT_EQ(probe("-select_streams v -show_entries stream=codec_name,width,height", movie),
+                  "h264," + size + "\n");
+        EXPECT_EQ(exiftool("-s3 -ImageWidth -ImageHeight", image),
+                  std::to_string(c.width) + "\n" + std::to_string(c.height) + "\n");
+
+        // The movie keeps the source's pixels, cut and not squeezed; the still is its frame.
+        EXPECT_GE(testsupport::psnr(movietest::allPictures(movie),
+                                    movietest::allPictures(croppedCopy(source, c.width, c.height))),
+                  40);
+        EXPECT_GT(testsupport::psnr(jpegPixels(image), frameAt(movie, 0.5)), 30);
+        const auto files = namesAddedSince(workingFolder(), before);
+        EXPECT_EQ(files.size(), 3u);
+        EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                [&](const auto& name) { return name.starts_with(identifier); }),
+                  2);
+    }
+}
+
 TEST(LivePhoto, TakesTheKeyPhotoAtTheSourcesStillImageTime) {
     const auto plain = movietest::testPattern("marked.mp4");
     const auto marked = movietest::copyWithStillImageTime(plain, "EARLIER-PAIR", 0.4);
@@ -263,6 +318,9 @@ TEST(LivePhoto, EndsWithNothingOnTheMainQueueWhenNoPairCanBeMade) {
     testsupport::writeBytes(text, "not a movie at all");
     const auto sound = testsupport::makeMedia("sound.m4a", "-f lavfi -i sine=duration=1 -c:a aac");
     const auto still = testsupport::makeMedia("given.jpg", "-f lavfi -i testsrc -frames:v 1");
+    // No H.264 picture is zero rows high, so the movie's set-up fails after the stills are made.
+    const auto oneRow = testsupport::makeMedia(
+        "one-row.mkv", "-f lavfi -i testsrc=size=64x1:rate=25:duration=1 -c:v ffv1");
     struct Case {
         const char* name;
         foundation::Url video;
@@ -277,6 +335,8 @@ TEST(LivePhoto, EndsWithNothingOnTheMainQueueWhenNoPairCanBeMade) {
         {"sound only with a still", foundation::Url::fileUrl(sound), still, false},
         {"still that is no image", foundation::Url::fileUrl(movietest::testPattern("ok.mp4")), text,
          false},
+        {"one row high", foundation::Url::fileUrl(oneRow), std::nullopt, false},
+        {"one row high with a still", foundation::Url::fileUrl(oneRow), still, false},
         {"remote address",
          *foundation::Url::parse(
              "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()) + "/clip.mp4"),
@@ -285,7 +345,10 @@ TEST(LivePhoto, EndsWithNothingOnTheMainQueueWhenNoPairCanBeMade) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         foundation::Console::Capture console;
+        const auto before = sortedNames(workingFolder());
         const auto outcome = convert(c.video, c.still);
+        // Neither a half movie nor a stray still is left behind.
+        EXPECT_EQ(namesAddedSince(workingFolder(), before), std::vector<std::string>{});
         EXPECT_TRUE(outcome.completed);
         EXPECT_TRUE(outcome.completedOnMainThread);
         EXPECT_FALSE(outcome.resources);

@@ -52,6 +52,40 @@ TEST(ImageGenerator, TakesThePictureShownAtTheTime) {
     }
 }
 
+TEST(ImageGenerator, CropsTheTracksPictureBeforeTurningIt) {
+    struct Case {
+        const char* name;
+        bool turned;
+        // What ffmpeg does to the stored picture to show the same.
+        const char* filters;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"cropped.mp4", false, "crop=316:238:0:0", 316, 238},
+        {"cropped-turned.mp4", true, "crop=316:238:0:0,transpose=clock", 238, 316},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto movie =
+            c.turned ? movietest::turnedTestPattern(c.name) : movietest::testPattern(c.name);
+        auto generator = media::ImageGenerator::make(foundation::Url::fileUrl(movie));
+        generator->appliesPreferredTrackTransform = true;
+        generator->cropWidth = 316;
+        generator->cropHeight = 238;
+        auto image = generator->copyImage({600, 600});
+        ASSERT_TRUE(image) << image.error().description;
+        EXPECT_EQ((*image)->pixelWidth(), c.width);
+        EXPECT_EQ((*image)->pixelHeight(), c.height);
+        const std::string raw =
+            commandOutput("ffmpeg -nostdin -v error -noautorotate -i '" + movie.string() +
+                          "' -vf select='gte(t\\,0.999)'," + c.filters +
+                          " -frames:v 1 -f rawvideo -pix_fmt rgba -");
+        ASSERT_EQ(raw.size(), (*image)->rgba().size());
+        EXPECT_GT(testsupport::psnr((*image)->rgba(), {raw.begin(), raw.end()}), 30);
+    }
+}
+
 TEST(ImageGenerator, FailsWithoutAPictureNearTheTime) {
     const auto movie = movietest::testPattern("short.mp4");
     auto generator = media::ImageGenerator::make(foundation::Url::fileUrl(movie));

@@ -6,6 +6,7 @@
 
 #include <future>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <vector>
 
 using movietest::allPictures;
@@ -24,7 +25,59 @@ std::filesystem::path convert(const std::filesystem::path& source, double stillT
     return movietest::copyWithStillImageTime(source, identifier, stillTime);
 }
 
+// Re-encodes the source's pictures into a movie of the given size; returns its path.
+std::filesystem::path reencode(const std::filesystem::path& source, int width, int height) {
+    const auto destination = testsupport::sandbox() / (source.stem().string() + "-sized.mov");
+    auto reader = media::AssetReader::make(foundation::Url::fileUrl(source));
+    auto writer = media::AssetWriter::make(foundation::Url::fileUrl(destination));
+    if (!reader || !writer)
+        throw std::runtime_error("cannot open " + source.string());
+    const auto track = (*reader)->tracks(media::MediaType::video).at(0);
+    const auto format = *(*reader)->formatDescription(track);
+    auto input =
+        (*writer)->addVideoInput({width, height, format.matrix, format.timeBase, format.frameRate});
+    if (!input || !(*reader)->addOutput(track, media::AssetReader::OutputMode::decoded) ||
+        !(*reader)->startReading() || !(*writer)->startWriting())
+        throw std::runtime_error("cannot set up the copy of " + source.string());
+    while (auto sample = (*reader)->copyNextSampleBuffer())
+        if (!(*input)->append(*sample))
+            throw std::runtime_error("cannot append a picture");
+    std::promise<void> finished;
+    (*writer)->finishWriting([&] { finished.set_value(); });
+    finished.get_future().wait();
+    return destination;
+}
+
 } // namespace
+
+TEST(QuickTimeWriter, VideoInputDropsAnOddLastColumnOrRowAndScalesOtherSizes) {
+    struct Case {
+        const char* name;
+        const char* size;
+        int width;
+        int height;
+        // What ffmpeg does to the source to show the same.
+        const char* filter;
+    };
+    const Case cases[] = {
+        {"odd.mkv", "321x241", 320, 240, "crop=320:240:0:0"},
+        {"odd-width.mkv", "321x240", 320, 240, "crop=320:240:0:0"},
+        {"halved.mkv", "320x240", 160, 120, "scale=160:120"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source =
+            testsupport::makeMedia(c.name, std::string("-f lavfi -i testsrc=size=") + c.size +
+                                               ":rate=25:duration=1 -pix_fmt yuv444p -c:v ffv1");
+        const auto movie = reencode(source, c.width, c.height);
+        const auto size = std::to_string(c.width) + "," + std::to_string(c.height);
+        EXPECT_EQ(probe("-select_streams v -show_entries stream=width,height", movie), size + "\n");
+        const auto reference = testsupport::makeMedia(std::string("reference-") + c.name,
+                                                      "-i " + quoted(source) + " -vf " + c.filter +
+                                                          " -pix_fmt yuv444p -c:v ffv1");
+        EXPECT_GE(testsupport::psnr(allPictures(movie), allPictures(reference)), 35);
+    }
+}
 
 TEST(QuickTimeWriter, WritesAQuickTimeMovieWithBothIdentifiers) {
     const auto movie = convert(testPattern("plain.mp4"), 1.0);
