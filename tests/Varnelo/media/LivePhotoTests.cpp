@@ -240,53 +240,58 @@ TEST(LivePhoto, KeepsSoundTransformAndPicturesOfEachKindOfSource) {
     }
 }
 
-TEST(LivePhoto, ConvertsSourcesOfAnySizeAndPixelFormatDroppingAnOddLastColumnOrRow) {
-    struct Case {
-        const char* name;
-        const char* size;
-        const char* encoding;
-        int width;
-        int height;
-    };
-    const Case cases[] = {
-        {"odd-444.mp4", "201x151", "-pix_fmt yuv444p -c:v libx264", 200, 150},
-        {"odd-height-422.mp4", "320x239", "-pix_fmt yuv422p -c:v libx264", 320, 238},
-        {"odd-rgb.mp4", "201x151", "-pix_fmt rgb24 -c:v libx264rgb", 200, 150},
-        {"odd-width-420.mkv", "321x240", "-pix_fmt yuv420p -c:v ffv1", 320, 240},
-        {"odd-height-420.mkv", "320x241", "-pix_fmt yuv420p -c:v ffv1", 320, 240},
-        {"even-444.mp4", "320x240", "-pix_fmt yuv444p -c:v libx264", 320, 240},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto source =
-            testsupport::makeMedia(c.name, std::string("-f lavfi -i testsrc=size=") + c.size +
-                                               ":rate=30:duration=1 " + c.encoding);
-        const auto before = sortedNames(workingFolder());
-        const auto outcome = convert(source);
-        ASSERT_TRUE(outcome.resources);
-        const auto identifier = expectValidPair(*outcome.resources);
-        expectLivePhotoOfPair(outcome.livePhoto, *outcome.resources,
-                              {double(c.width), double(c.height)});
-        const auto movie = std::filesystem::path(outcome.resources->pairedVideo.path());
-        const auto image = std::filesystem::path(outcome.resources->pairedImage.path());
-        const auto size = std::to_string(c.width) + "," + std::to_string(c.height);
-        EXPECT_EQ(probe("-select_streams v -show_entries stream=codec_name,width,height", movie),
-                  "h264," + size + "\n");
-        EXPECT_EQ(exiftool("-s3 -ImageWidth -ImageHeight", image),
-                  std::to_string(c.width) + "\n" + std::to_string(c.height) + "\n");
+// Each source is a case of its own: a conversion takes seconds under the sanitizers.
+struct SourceCase {
+    const char* file;
+    const char* size;
+    const char* encoding;
+    int width;
+    int height;
+};
 
-        // The movie keeps the source's pixels, cut and not squeezed; the still is its frame.
-        EXPECT_GE(testsupport::psnr(movietest::allPictures(movie),
-                                    movietest::allPictures(croppedCopy(source, c.width, c.height))),
-                  40);
-        EXPECT_GT(testsupport::psnr(jpegPixels(image), frameAt(movie, 0.5)), 30);
-        const auto files = namesAddedSince(workingFolder(), before);
-        EXPECT_EQ(files.size(), 3u);
-        EXPECT_EQ(std::count_if(files.begin(), files.end(),
-                                [&](const auto& name) { return name.starts_with(identifier); }),
-                  2);
-    }
+class LivePhotoOfAnySource : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(LivePhotoOfAnySource, ConvertsDroppingAnOddLastColumnOrRow) {
+    const SourceCase& c = GetParam();
+    const auto source =
+        testsupport::makeMedia(c.file, std::string("-f lavfi -i testsrc=size=") + c.size +
+                                           ":rate=30:duration=1 " + c.encoding);
+    const auto before = sortedNames(workingFolder());
+    const auto outcome = convert(source);
+    ASSERT_TRUE(outcome.resources);
+    const auto identifier = expectValidPair(*outcome.resources);
+    expectLivePhotoOfPair(outcome.livePhoto, *outcome.resources,
+                          {double(c.width), double(c.height)});
+    const auto movie = std::filesystem::path(outcome.resources->pairedVideo.path());
+    const auto image = std::filesystem::path(outcome.resources->pairedImage.path());
+    const auto size = std::to_string(c.width) + "," + std::to_string(c.height);
+    EXPECT_EQ(probe("-select_streams v -show_entries stream=codec_name,width,height", movie),
+              "h264," + size + "\n");
+    EXPECT_EQ(exiftool("-s3 -ImageWidth -ImageHeight", image),
+              std::to_string(c.width) + "\n" + std::to_string(c.height) + "\n");
+
+    // The movie keeps the source's pixels, cut and not squeezed; the still is its frame.
+    EXPECT_GE(testsupport::psnr(movietest::allPictures(movie),
+                                movietest::allPictures(croppedCopy(source, c.width, c.height))),
+              40);
+    EXPECT_GT(testsupport::psnr(jpegPixels(image), frameAt(movie, 0.5)), 30);
+    const auto files = namesAddedSince(workingFolder(), before);
+    EXPECT_EQ(files.size(), 3u);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [&](const auto& name) { return name.starts_with(identifier); }),
+              2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LivePhotoOfAnySource,
+    ::testing::Values(
+        SourceCase{"odd444.mp4", "201x151", "-pix_fmt yuv444p -c:v libx264", 200, 150},
+        SourceCase{"oddHeight422.mp4", "320x239", "-pix_fmt yuv422p -c:v libx264", 320, 238},
+        SourceCase{"oddRgb.mp4", "201x151", "-pix_fmt rgb24 -c:v libx264rgb", 200, 150},
+        SourceCase{"oddWidth420.mkv", "321x240", "-pix_fmt yuv420p -c:v ffv1", 320, 240},
+        SourceCase{"oddHeight420.mkv", "320x241", "-pix_fmt yuv420p -c:v ffv1", 320, 240},
+        SourceCase{"even444.mp4", "320x240", "-pix_fmt yuv444p -c:v libx264", 320, 240}),
+    [](const auto& info) { return std::filesystem::path(info.param.file).stem().string(); });
 
 TEST(LivePhoto, TakesTheKeyPhotoAtTheSourcesStillImageTime) {
     const auto plain = movietest::testPattern("marked.mp4");
