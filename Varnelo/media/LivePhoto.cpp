@@ -274,11 +274,14 @@ std::optional<foundation::Url> LivePhoto::cacheDirectory() {
         const auto caches = foundation::Sandbox::cachesDirectory();
         if (caches.empty())
             return;
-        const auto folder = caches / (std::string(domainPrefix) + ".LivePhoto");
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
-        cacheDirectory_ = foundation::Url::fileUrl(folder);
+        cacheDirectory_ =
+            foundation::Url::fileUrl(caches / (std::string(domainPrefix) + ".LivePhoto"));
     });
+    if (cacheDirectory_) {
+        // Caches are the system's to clear: the folder is made again whenever it has gone.
+        std::error_code ignored;
+        std::filesystem::create_directories(cacheDirectory_->path(), ignored);
+    }
     return cacheDirectory_;
 }
 

@@ -59,8 +59,8 @@ public:
     static void saveToLibrary(const LivePhotoResources& resources,
                               std::function<void(bool success)> completion);
 
-    // The working folder: Caches/com.varnelo.LivePhoto, made on first use; absent when
-    // Caches cannot be found. Worked out once.
+    // The working folder: Caches/com.varnelo.LivePhoto, made whenever it is missing; absent
+    // when Caches cannot be found. Its place is worked out once.
     [[nodiscard]] std::optional<foundation::Url> cacheDirectory();
 
     // Writes the still at `imageUrl` to `destination` as a JPEG carrying the identifier.

@@ -386,6 +386,15 @@ TEST(LivePhoto, HandsOverThePairWithoutALivePhotoWhenNoneCanBeMadeOfIt) {
     EXPECT_EQ(outcome.progress.size(), 50u);
 }
 
+TEST(LivePhoto, MakesItsWorkingFolderAgainWhenTheCachesWereCleared) {
+    const auto source = movietest::testPattern("cleared.mp4");
+    ASSERT_TRUE(convert(source).resources);
+    std::filesystem::remove_all(workingFolder());
+    const auto outcome = convert(source);
+    ASSERT_TRUE(outcome.resources);
+    expectValidPair(*outcome.resources);
+}
+
 TEST(LivePhoto, ConversionsStartedTogetherTakeTurnsAndBothFinish) {
     const auto first = movietest::testPattern("first.mp4");
     const auto second = movietest::testPattern("second.mp4", "-c:v libx264 -bf 0");
