@@ -20,6 +20,16 @@ std::vector<uint8_t> ffmpegPicture(const std::filesystem::path& path, double sec
 
 const media::MediaTime oneHundredth{1, 100};
 
+// The test pattern, stored upright or turned by a quarter, and a generator of its upright
+// pictures.
+std::pair<std::filesystem::path, std::shared_ptr<media::ImageGenerator>>
+uprightPictures(const char* name, bool turned) {
+    auto movie = turned ? movietest::turnedTestPattern(name) : movietest::testPattern(name);
+    auto generator = media::ImageGenerator::make(foundation::Url::fileUrl(movie));
+    generator->appliesPreferredTrackTransform = true;
+    return {movie, generator};
+}
+
 } // namespace
 
 TEST(ImageGenerator, TakesThePictureShownAtTheTime) {
@@ -38,10 +48,7 @@ TEST(ImageGenerator, TakesThePictureShownAtTheTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto movie =
-            c.turned ? movietest::turnedTestPattern(c.name) : movietest::testPattern(c.name);
-        auto generator = media::ImageGenerator::make(foundation::Url::fileUrl(movie));
-        generator->appliesPreferredTrackTransform = true;
+        const auto [movie, generator] = uprightPictures(c.name, c.turned);
         generator->requestedTimeToleranceBefore = oneHundredth;
         generator->requestedTimeToleranceAfter = oneHundredth;
         auto image = generator->copyImage({static_cast<int64_t>(c.seconds * 600), 600});
@@ -67,10 +74,7 @@ TEST(ImageGenerator, CropsTheTracksPictureBeforeTurningIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto movie =
-            c.turned ? movietest::turnedTestPattern(c.name) : movietest::testPattern(c.name);
-        auto generator = media::ImageGenerator::make(foundation::Url::fileUrl(movie));
-        generator->appliesPreferredTrackTransform = true;
+        const auto [movie, generator] = uprightPictures(c.name, c.turned);
         generator->cropWidth = 316;
         generator->cropHeight = 238;
         auto image = generator->copyImage({600, 600});
