@@ -148,7 +148,8 @@ protected:
 
 TEST_F(CustomActivityInSheetTest, ChosenItRunsTheActionOnceAndTheSheetCloses) {
     auto sheet = present();
-    ASSERT_EQ(sheet->listedActivities().size(), 1U);
+    // Listed first, as a sharing target, before the sheet's own "Save to Downloads".
+    ASSERT_EQ(sheet->listedActivities().size(), 2U);
     EXPECT_EQ(sheet->listedActivities().front(), activity);
 
     ASSERT_TRUE(sheet->choose(type));
