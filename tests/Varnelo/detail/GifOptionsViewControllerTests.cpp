@@ -145,10 +145,11 @@ TEST_F(OptionsSheet, EachActionLogsOneEventWithTheTitleWhateverFollows) {
     };
     for (const auto& [action, event] : actions) {
         for (const auto& [gif, title] : items) {
+            // The background steps read the item: it changes only once they are over.
             sheet->gif = gif;
             tapAction(*sheet, action);
+            finishWork();
         }
-        finishWork();
         std::vector<services::AnalyticsEvent> expected;
         for (const auto& each : items)
             expected.push_back({event, {{"gif_title", each.second}}});
