@@ -2,18 +2,17 @@
 
 #include "Varnelo/detail/EventTitle.h"
 #include "Varnelo/detail/LivePhotoRuns.h"
+#include "Varnelo/media/MediaRead.h"
 #include "Varnelo/media/SafeFileName.h"
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/FileIO.h"
 #include "foundation/Sandbox.h"
-#include "net/ReadContents.h"
 #include "photos/AssetCreationRequest.h"
 #include "photos/PhotoLibrary.h"
 #include "services/AnalyticsClient.h"
 #include "services/ProgressOverlay.h"
 #include "ui/ActivityViewController.h"
-#include "ui/Device.h"
 #include "ui/Screen.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"
@@ -26,19 +25,6 @@ namespace {
 
 services::ProgressOverlay& overlay() {
     return *services::ProgressOverlay::shared();
-}
-
-// The whole body of a media address from the item's JSON; none when the read fails or the
-// server sent nothing.
-std::optional<std::string> readMedia(const std::string& address,
-                                     std::optional<net::ReadLimit> limit = std::nullopt) {
-    const auto url = foundation::Url::parse(address);
-    if (!url)
-        return std::nullopt;
-    auto contents = net::readContents(url->absoluteString(), limit);
-    if (!contents || contents->empty())
-        return std::nullopt;
-    return std::move(*contents);
 }
 
 template <class Rendition>
@@ -119,14 +105,12 @@ void GifOptionsViewController::viewWillDisappear(bool animated) {
 }
 
 void GifOptionsViewController::addDismissRecognizers() {
-    // Layout passes come again (a rotation): the sheet needs one of each.
-    if (dismissRecognizersAdded_)
+    // Layout passes come again (a rotation): the sheet's view needs only the first pass's pair.
+    if (!view()->gestureRecognizers().empty())
         return;
-    dismissRecognizersAdded_ = true;
     const auto self = shared_from_this();
+    // One tap of one finger, as made.
     auto tap = ui::TapGestureRecognizer::make(self, dismissAction);
-    tap->numberOfTapsRequired = 1;
-    tap->numberOfTouchesRequired = 1;
     auto swipe = ui::SwipeGestureRecognizer::make(self, dismissAction);
     swipe->direction = ui::SwipeDirection::down;
     view()->addGestureRecognizer(tap);
@@ -161,14 +145,13 @@ void GifOptionsViewController::shareGif() {
 }
 
 void GifOptionsViewController::shareFile(const std::string& address) {
-    if (!foundation::Url::parse(address)) {
-        overlay().dismiss();
-        return;
-    }
     // Read off the main queue: the whole file can take long to arrive.
     dispatch::Queue::global(dispatch::QualityOfService::userInitiated)
         .async([self = ui::weakSelf(this).lock(), address] {
-            auto bytes = readMedia(address, net::ReadLimit{});
+            const auto read = readMedia(address, net::ReadLimit{});
+            std::optional<std::vector<uint8_t>> bytes;
+            if (read)
+                bytes.emplace(read->begin(), read->end());
             dispatch::Queue::main().async([self, bytes = std::move(bytes)]() mutable {
                 if (!bytes) {
                     overlay().dismiss();
@@ -179,11 +162,10 @@ void GifOptionsViewController::shareFile(const std::string& address) {
         });
 }
 
-void GifOptionsViewController::presentShareSheet(std::string bytes) {
-    auto sheet =
-        ui::ActivityViewController::make({std::vector<uint8_t>(bytes.begin(), bytes.end())}, {});
-    auto* popover = sheet->popoverPresentationController();
-    if (ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad && popover) {
+void GifOptionsViewController::presentShareSheet(std::vector<uint8_t> bytes) {
+    auto sheet = ui::ActivityViewController::make({std::move(bytes)}, {});
+    // Only the pad presents the share sheet as a popover.
+    if (auto* popover = sheet->popoverPresentationController()) {
         const auto screen = ui::Screen::main().bounds();
         popover->sourceView = view();
         popover->sourceRect = {screen.size.width / 2, screen.size.height / 2, 0, 0};
@@ -212,8 +194,8 @@ void GifOptionsViewController::saveGifToPhotos() {
 }
 
 void GifOptionsViewController::saveGifInBackground() {
-    const auto url = renditionAddress(gif, &Gif::fixedHeight, &FixedHeight::url);
-    auto bytes = url ? readMedia(*url) : std::nullopt;
+    auto bytes =
+        readMedia(renditionAddress(gif, &Gif::fixedHeight, &FixedHeight::url).value_or(""));
     if (!bytes) {
         overlay().showError(failureMessage);
         return;
@@ -228,8 +210,8 @@ void GifOptionsViewController::saveMp4ToPhotos() {
 }
 
 void GifOptionsViewController::saveMp4InBackground() {
-    const auto url = renditionAddress(gif, &Gif::originalMp4, &DownsizedSmall::mp4);
-    auto bytes = url ? readMedia(*url) : std::nullopt;
+    auto bytes =
+        readMedia(renditionAddress(gif, &Gif::originalMp4, &DownsizedSmall::mp4).value_or(""));
     const auto path = savedMp4Path(gif ? gif->id : std::nullopt);
     if (!bytes || !path) {
         overlay().showError(failureMessage);

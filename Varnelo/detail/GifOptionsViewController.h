@@ -8,10 +8,12 @@
 #include "ui/Button.h"
 #include "ui/ViewController.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varnelo {
 
@@ -91,12 +93,10 @@ private:
     void fadeIn();
     void addDismissRecognizers();
     void shareFile(const std::string& address);
-    void presentShareSheet(std::string bytes);
+    void presentShareSheet(std::vector<uint8_t> bytes);
     void startSave(const char* event, void (GifOptionsViewController::*saveInBackground)());
     void saveGifInBackground();
     void saveMp4InBackground();
-
-    bool dismissRecognizersAdded_ = false;
 };
 
 } // namespace varnelo

@@ -1,11 +1,11 @@
 #include "Varnelo/media/CacheManager.h"
 
+#include "Varnelo/media/MediaRead.h"
 #include "Varnelo/media/SafeFileName.h"
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/FileIO.h"
 #include "foundation/Sandbox.h"
-#include "net/ReadContents.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -34,11 +34,9 @@ void finishOnMain(CacheManager::Completion completion, Result<foundation::Url> r
 // Nothing reaches the destination unless the whole body arrived.
 foundation::Status storeMedia(const std::string& remoteUrl,
                               const std::filesystem::path& destination) {
-    const auto contents = net::readContents(remoteUrl);
+    const auto contents = readMedia(remoteUrl);
     if (!contents)
         return contents.error();
-    if (contents->empty())
-        return foundation::Error{"varnelo.media", 0, "The server sent no data"};
     return foundation::writeAtomically(destination, *contents);
 }
 

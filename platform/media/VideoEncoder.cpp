@@ -14,7 +14,8 @@ namespace {
 constexpr const char* preset = "veryfast";
 constexpr const char* constantRateFactor = "18";
 
-bool isOddEdge(int pictureLength, int encodedLength) {
+// The picture's side is the encoder's, or one pixel more that the encoder drops.
+bool fitsByCropping(int pictureLength, int encodedLength) {
     return pictureLength == encodedLength || pictureLength == encodedLength + 1;
 }
 
@@ -86,7 +87,7 @@ foundation::Expected<const AVFrame*> VideoEncoder::converted(const AVFrame& fram
     // H.264 takes: reading only the encoder's width and height drops that edge instead of
     // squeezing the whole picture.
     const bool cropped =
-        isOddEdge(frame.width, codec_->width) && isOddEdge(frame.height, codec_->height);
+        fitsByCropping(frame.width, codec_->width) && fitsByCropping(frame.height, codec_->height);
     const int sourceWidth = cropped ? codec_->width : frame.width;
     const int sourceHeight = cropped ? codec_->height : frame.height;
     if (!conversion_) {

@@ -467,19 +467,28 @@ TEST_F(OptionsSheet, ALivePhotoWithoutLibraryAccessAsksForItAndConvertsNothing) 
     const auto filesBefore = std::filesystem::exists(working)
                                  ? std::distance(std::filesystem::directory_iterator(working), {})
                                  : 0;
-    for (const char* access : {"denied", "restricted"}) {
+    for (const char* access : {"denied", "restricted", "limited"}) {
         testsupport::ScopedEnv refused("VARNELO_PHOTOS_ACCESS", access);
         tapAction(*sheet, GifOptionsViewController::livePhotoAction);
         finishWork();
     }
     EXPECT_EQ(displays(), std::vector<ProgressOverlayState>(
-                              2, {true, ProgressOverlayKind::error,
+                              3, {true, ProgressOverlayKind::error,
                                   GifOptionsViewController::accessRequiredMessage, 0}));
     EXPECT_TRUE(newAssets().empty());
     const auto filesAfter = std::filesystem::exists(working)
                                 ? std::distance(std::filesystem::directory_iterator(working), {})
                                 : 0;
     EXPECT_EQ(filesAfter, filesBefore) << "the writer was not called";
+}
+
+TEST_F(OptionsSheet, ALivePhotoRunWithoutAPairOrASaveEndsInTheErrorMessage) {
+    GifOptionsViewController::saveGeneratedResources(std::nullopt);
+    GifOptionsViewController::livePhotoSaved(false);
+    GifOptionsViewController::livePhotoSaved(true);
+    dispatch::mainloop::drain();
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{failure, failure, "success: LivePhoto Saved!"}));
 }
 
 TEST_F(OptionsSheet, AFractionPastTheEndIsPassedOnButDrawnAsAFullBar) {

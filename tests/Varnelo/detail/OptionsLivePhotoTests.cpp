@@ -120,6 +120,26 @@ TEST_F(LivePhotoAction, TwoTapsMakeTwoLivePhotosOneAfterTheOther) {
     EXPECT_EQ(newAssets().size(), 2u);
 }
 
+TEST_F(LivePhotoAction, APairWithoutALivePhotoObjectIsStillSaved) {
+    const auto source = testsupport::makeMedia(
+        "plain.mp4", "-f lavfi -i testsrc=size=160x120:rate=30:duration=1 -c:v libx264");
+    std::optional<varnelo::LivePhotoResources> pair;
+    bool done = false;
+    varnelo::LivePhoto::generate(std::nullopt, foundation::Url::fileUrl(source), nullptr,
+                                 [&](auto, std::optional<varnelo::LivePhotoResources> made) {
+                                     pair = std::move(made);
+                                     done = true;
+                                 });
+    ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return done; }, 120));
+    ASSERT_TRUE(pair);
+    GifOptionsViewController::conversionFinished(nullptr, pair);
+    finishWork();
+    EXPECT_EQ(messages(), std::vector<std::string>{saved});
+    const auto assets = newAssets();
+    ASSERT_EQ(assets.size(), 1u);
+    expectLivePhotoAsset(assets[0], 160, 120);
+}
+
 TEST_F(LivePhotoAction, AStreamedVideoIsNotConverted) {
     const Content gif = catalogueItem();
     const auto sheet = openSheet(gif);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "foundation/Error.h"
+#include "net/ReadLimit.h"
+
+#include <optional>
+#include <string>
+
+namespace varnelo {
+
+// The whole body at a media address taken from the service's JSON, read on the calling thread.
+// Fails like net::readContents (http and https only, a non-2xx status, a cut-off or, with a
+// limit, a too long body), and also for a text that is no address or a body that is empty: no
+// picture or movie is empty.
+[[nodiscard]] foundation::Expected<std::string>
+readMedia(const std::string& address, std::optional<net::ReadLimit> limit = std::nullopt);
+
+} // namespace varnelo
