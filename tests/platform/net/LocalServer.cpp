@@ -6,8 +6,9 @@
 
 namespace {
 constexpr int serverThreads = 32;
-// cpp-httplib drops a connection whose peer neither sends nor reads for 5 s; a client starved
-// of a loaded core can pause that long, and the test would see a cut connection.
+// cpp-httplib drops a connection whose peer neither sends nor reads within its time-outs, even
+// before the first request; a client starved of a loaded core can pause for seconds, and the
+// test would see a cut connection.
 constexpr time_t patientPeerSeconds = 60;
 } // namespace
 
@@ -19,8 +20,10 @@ LocalServer::LocalServer() {
         listening_.set_value();
         return new httplib::ThreadPool(serverThreads);
     };
-    // Idle kept-alive connections hold a handler thread; a short wait keeps shutdown quick.
-    server_.set_keep_alive_timeout(1);
+    // One request per connection: no idle kept-alive connection holds a handler thread or
+    // delays shutdown, so the wait for a connection's request can be as patient as the rest.
+    server_.set_keep_alive_max_count(1);
+    server_.set_keep_alive_timeout(patientPeerSeconds);
     server_.set_read_timeout(patientPeerSeconds);
     server_.set_write_timeout(patientPeerSeconds);
 }
