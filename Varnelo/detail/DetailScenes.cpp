@@ -57,6 +57,8 @@ void addTopBar(ui::View& root, const std::shared_ptr<GifDetailViewController>& s
                         ui::ControlEvent::touchUpInside);
     screen->favoriteButton = favorite;
     auto addText = makeIconButton("addText");
+    addText->addTarget(screen, GifDetailViewController::addTextAction,
+                       ui::ControlEvent::touchUpInside);
     auto options = makeIconButton("options");
     // The storyboard's options button performs its segue directly.
     screen->registerAction(showOptionsAction, [weak = std::weak_ptr(screen)](

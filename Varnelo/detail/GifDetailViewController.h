@@ -11,6 +11,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 
 #include <functional>
@@ -21,7 +22,10 @@
 
 namespace ui {
 class PanGestureRecognizer;
-}
+class PinchGestureRecognizer;
+class RotationGestureRecognizer;
+class TapGestureRecognizer;
+} // namespace ui
 
 namespace varnelo {
 
@@ -34,7 +38,8 @@ namespace varnelo {
 // with make() it has no outlets and still loads and configures. Main queue only.
 class GifDetailViewController : public ui::ViewController,
                                 public GifPlayerViewDelegate,
-                                public ui::GestureRecognizerDelegate {
+                                public ui::GestureRecognizerDelegate,
+                                public ui::TextViewDelegate {
     struct Key {
         explicit Key() = default;
     };
@@ -121,8 +126,69 @@ public:
         return true;
     }
 
+    // Text overlays: texts typed over the video, each a subview of the player view, which is
+    // their only list. They are never stored and go away with the screen.
+    static constexpr const char* addTextAction = "addTextButtonDidTap:";
+    static constexpr const char* textPanAction = "panGesture:";
+    static constexpr const char* textPinchAction = "pinchGesture:";
+    static constexpr const char* textRotationAction = "rotationGesture:";
+    static constexpr const char* textTapAction = "tapGesture:";
+    static constexpr double editorFadeDuration = 0.4;
+    static constexpr double textMoveDuration = 0.3;
+    static constexpr double bumpDuration = 0.2;
+    static constexpr double bumpScale = 1.2;
+    static constexpr double deleteZoneScale = 0.25;
+    static constexpr double newTextHeight = 55;
+    static constexpr double newTextSize = 35;
+    static constexpr double defaultTextSize = 12;
+    // A pinch changes a text's size only below the largest, and never below the smallest, so
+    // a text stays large enough to be touched again.
+    static constexpr double largestTextSize = 90;
+    static constexpr double smallestTextSize = 8;
+    // How far an edited text may stick out above or below the video before it is recentred.
+    static constexpr double editingOverflow = 25;
+
+    graphics::Color textColor = graphics::Color::white();
+    // The text being edited.
+    std::shared_ptr<ui::TextView> activeTextView;
+    // The font the edited text had when its editing began; it gets it back at the end.
+    std::optional<ui::Font> lastTextViewFont;
+    // The place of the last text whose editing began while it was empty.
+    std::optional<graphics::AffineTransform> lastTextViewTransform;
+    std::optional<graphics::Point> lastTextViewTransCenter;
+    // The finger at the previous event of the drag under way, in the player view.
+    std::optional<graphics::Point> lastPanPoint;
+
+    // Adds an empty text over the video and starts editing it.
+    void addTextButtonDidTap(const std::shared_ptr<ui::Responder>& sender);
+    void panGesture(ui::PanGestureRecognizer& recognizer);
+    void pinchGesture(ui::PinchGestureRecognizer& recognizer);
+    void rotationGesture(ui::RotationGestureRecognizer& recognizer);
+    void tapGesture(ui::TapGestureRecognizer& recognizer);
+    // Ends the typing.
+    void tapGestureOverlay(ui::TapGestureRecognizer& recognizer);
+    // Show or hide the overlay and the font picker after isTyping or isMoving changed.
+    void typingChanged();
+    void movingChanged();
+    void centerInVideo(ui::View& view);
+
+    void textViewDidBeginEditing(ui::TextView& textView) override;
+    void textViewDidChange(ui::TextView& textView) override;
+    void textViewDidEndEditing(ui::TextView& textView) override;
+
 private:
     void applyPlayerSize();
+    // The dimming overlay, made on first need: when playback starts or a text is added.
+    void makeOverlay(GifPlayerView& player);
+    void registerTextOverlayActions();
+    // Runs one of typingChanged and movingChanged as the body of a fade.
+    void fade(void (GifDetailViewController::*change)());
+    // Shrinks the dragged text when the finger enters the delete zone, and grows it back when
+    // the finger leaves.
+    void followDeleteZone(const std::shared_ptr<ui::View>& text, graphics::Point finger,
+                          const ui::View& zone);
+    // A cancelled drag ends as an ended one, but never deletes.
+    void endDrag(const std::shared_ptr<ui::View>& text, graphics::Point finger, bool deletes);
     void setFavoriteImage(bool stored);
 
     // Whether the drag under way began while no text was moving or being edited: only such a
@@ -130,6 +196,8 @@ private:
     bool dragAccepted_ = false;
     // The player view owns it.
     std::weak_ptr<ui::GestureRecognizer> doubleTap_;
+    // The text that the drag under way shrank over the delete zone: only it grows back.
+    std::weak_ptr<ui::View> shrunkText_;
 };
 
 } // namespace varnelo
