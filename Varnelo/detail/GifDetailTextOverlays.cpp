@@ -54,7 +54,6 @@ std::shared_ptr<ui::TextView> makeText(const GifPlayerView& player, graphics::Co
     text->textColor = color;
     text->autocorrectionType = ui::TextAutocorrectionType::no;
     text->setScrollEnabled(false);
-    text->isUserInteractionEnabled = true;
     const auto& layer = text->layer();
     layer->setShadowColor(graphics::Color::black());
     layer->setShadowOffset({1, 0});

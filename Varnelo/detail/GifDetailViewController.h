@@ -167,7 +167,8 @@ public:
     void tapGesture(ui::TapGestureRecognizer& recognizer);
     // Ends the typing.
     void tapGestureOverlay(ui::TapGestureRecognizer& recognizer);
-    // Show or hide the overlay and the font picker after isTyping or isMoving changed.
+    // The overlay shows while typing or moving, the font picker while typing; a text that
+    // starts moving ends the editing under way.
     void typingChanged();
     void movingChanged();
     void centerInVideo(ui::View& view);
