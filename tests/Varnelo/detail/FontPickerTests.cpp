@@ -161,6 +161,9 @@ TEST_F(FontPicker, ATapGivesTheEditedTextTheFamilyAtItsSizeAndMarksIt) {
         ASSERT_TRUE(text->font());
         EXPECT_EQ(*text->font(), ui::Font::named(chosen, each.expectedSize));
         EXPECT_EQ(text->font()->familyName(), chosen);
+        // The picker was reloaded: its own selection from the tap is gone, the mark is the
+        // data source's.
+        EXPECT_TRUE(picker->indexPathsForSelectedItems().empty());
         EXPECT_EQ(markedFamilies(), std::vector<std::string>{chosen});
     }
 }
