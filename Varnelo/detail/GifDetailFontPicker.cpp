@@ -20,10 +20,9 @@ int GifDetailViewController::numberOfItemsInSection(ui::CollectionView&, int) {
 }
 
 std::shared_ptr<ui::CollectionViewCell>
-GifDetailViewController::cellForItemAt(ui::CollectionView& collectionView,
-                                       const ui::IndexPath& indexPath) {
+GifDetailViewController::cellForItemAt(ui::CollectionView& picker, const ui::IndexPath& indexPath) {
     auto cell = std::dynamic_pointer_cast<FontCollectionViewCell>(
-        collectionView.dequeueReusableCell(FontCollectionViewCell::identifier, indexPath));
+        picker.dequeueReusableCell(FontCollectionViewCell::identifier, indexPath));
     assert(cell && "the picker's prototype makes font cells");
     auto label = cell->fontLabel.lock();
     if (!label)
@@ -34,14 +33,14 @@ GifDetailViewController::cellForItemAt(ui::CollectionView& collectionView,
     return cell;
 }
 
-void GifDetailViewController::didSelectItemAt(ui::CollectionView& collectionView,
+void GifDetailViewController::didSelectItemAt(ui::CollectionView& picker,
                                               const ui::IndexPath& indexPath) {
     if (activeTextView) {
         const auto& current = activeTextView->font();
         const double size = current ? current->pointSize() : pickerFontSize;
         activeTextView->setFont(ui::Font::named(fontsArray.at(indexPath.row()), size));
     }
-    collectionView.reloadData();
+    picker.reloadData();
 }
 
 } // namespace varnelo

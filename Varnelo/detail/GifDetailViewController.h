@@ -133,11 +133,10 @@ public:
     // family's font and selected when that is the family of the edited text. A selection gives
     // the edited text the family at its size, or no font when the name finds none, and marks
     // the picker again.
-    int numberOfItemsInSection(ui::CollectionView& collectionView, int section) override;
-    std::shared_ptr<ui::CollectionViewCell> cellForItemAt(ui::CollectionView& collectionView,
+    int numberOfItemsInSection(ui::CollectionView& picker, int section) override;
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAt(ui::CollectionView& picker,
                                                           const ui::IndexPath& indexPath) override;
-    void didSelectItemAt(ui::CollectionView& collectionView,
-                         const ui::IndexPath& indexPath) override;
+    void didSelectItemAt(ui::CollectionView& picker, const ui::IndexPath& indexPath) override;
 
     // Every recogniser whose delegate is the screen works together with all others.
     bool shouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer&) override {
