@@ -7,6 +7,8 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
+#include "ui/CollectionViewDataSource.h"
+#include "ui/CollectionViewDelegate.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -35,11 +37,15 @@ namespace varnelo {
 //
 // Built from the scene "GifDetailViewController" of the main storyboard, which connects the
 // outlets; the presenter sets `gif` and `favoriteButtonHandler` before the view loads. Built
-// with make() it has no outlets and still loads and configures. Main queue only.
+// with make() it has no outlets and still loads and configures. It is the data source and
+// delegate of its font picker, which offers the installed families to the text being edited.
+// Main queue only.
 class GifDetailViewController : public ui::ViewController,
                                 public GifPlayerViewDelegate,
                                 public ui::GestureRecognizerDelegate,
-                                public ui::TextViewDelegate {
+                                public ui::TextViewDelegate,
+                                public ui::CollectionViewDataSource,
+                                public ui::CollectionViewDelegate {
     struct Key {
         explicit Key() = default;
     };
@@ -68,6 +74,8 @@ public:
     static constexpr double dragAnimationDuration = 0.3;
     // A drag released further down than this closes the screen.
     static constexpr double dismissDragDistance = 100;
+    // The picker shows each family at this size, and gives it to a text without a font.
+    static constexpr double pickerFontSize = 18;
 
     // A screen that is not taken from the storyboard: no item, no handler, no outlets.
     static std::shared_ptr<GifDetailViewController> make();
@@ -88,6 +96,7 @@ public:
     std::function<void()> favoriteButtonHandler;
     // The dimming overlay over the player, made when playback starts.
     std::shared_ptr<ui::View> overlayView;
+
     // The installed font families, listed by the font picker.
     std::vector<std::string> fontsArray;
     // Where the current drag-down began, in window coordinates.
@@ -120,6 +129,15 @@ public:
     void viewDidLoad() override;
     void prepare(ui::StoryboardSegue& segue, const std::shared_ptr<ui::Responder>& sender) override;
     void playerViewDidStartPlaying(GifPlayerView& playerView) override;
+
+    // The font picker: one item per entry of fontsArray in any section, each shown in its
+    // family's font and selected when that is the family of the edited text. A selection gives
+    // the edited text the family at its size, or no font when the name finds none, and marks
+    // the picker again.
+    int numberOfItemsInSection(ui::CollectionView& picker, int section) override;
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAt(ui::CollectionView& picker,
+                                                          const ui::IndexPath& indexPath) override;
+    void didSelectItemAt(ui::CollectionView& picker, const ui::IndexPath& indexPath) override;
 
     // Every recogniser whose delegate is the screen works together with all others.
     bool shouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer&) override {
