@@ -9,6 +9,7 @@ struct Fault {
         delay,          // the answer comes `delaySeconds` late (real time), otherwise sound
         malformedBody,  // API: a body that is not JSON; media: the transfer breaks off halfway
         wrongTypedBody, // well-formed JSON of the wrong shape: {"data": 5}
+        shortPage,      // API: a sound answer whose "data" list keeps only `itemCount` entries
     };
     // Which requests the fault is for: the five API endpoints or the media files.
     enum class Target { api, media };
@@ -29,11 +30,16 @@ struct Fault {
     static Fault wrongTypedBody(Target target = Target::api) {
         return {Kind::wrongTypedBody, target, 200, 0};
     }
+    // Media requests ignore it.
+    static Fault shortPage(int itemCount) {
+        return {Kind::shortPage, Target::api, 200, 0, itemCount};
+    }
 
     Kind kind = Kind::status;
     Target target = Target::api;
     int status = 500;
     double delaySeconds = 0;
+    int itemCount = 0;
 };
 
 } // namespace catalogue

@@ -57,6 +57,21 @@ std::int64_t offsetParameter(const httplib::Request& request) {
                                     largestOffset);
 }
 
+// A page body with only the first `count` entries of its "data" list, its paging block telling
+// the new count; a body without a list comes back unchanged.
+std::string shortened(const std::string& body, int count) {
+    auto page = servicejson::Json::parse(body);
+    auto& data = page["data"];
+    if (!data.is_array())
+        return body;
+    const auto kept = static_cast<std::size_t>(std::max(count, 0));
+    if (data.size() > kept)
+        data.erase(data.begin() + static_cast<std::ptrdiff_t>(kept), data.end());
+    if (page.contains("pagination"))
+        page["pagination"]["count"] = data.size();
+    return page.dump();
+}
+
 const char* reasonFor(int status) {
     switch (status) {
     case 400:
@@ -177,6 +192,7 @@ foundation::Status Server::start(const std::filesystem::path& dataFolder, int po
     {
         std::lock_guard lock(mutex_);
         isStopping_ = false;
+        apiRequests_.clear();
     }
 
     listener_ = std::thread([http = http_.get(), phase] {
@@ -216,6 +232,11 @@ void Server::failNext(int count, Fault fault) {
     faults.insert(faults.end(), static_cast<std::size_t>(std::max(count, 0)), fault);
 }
 
+std::vector<Server::LoggedRequest> Server::apiRequests() const {
+    std::lock_guard lock(mutex_);
+    return apiRequests_;
+}
+
 void Server::route() {
     const auto api = [this](BodyMaker body) {
         return [this, body](const Request& request, Response& response) {
@@ -243,19 +264,28 @@ void Server::route() {
 }
 
 void Server::answerApi(const Request& request, Response& response, BodyMaker body) {
+    {
+        std::lock_guard lock(mutex_);
+        apiRequests_.push_back({request.path, {request.params.begin(), request.params.end()}});
+    }
     if (request.get_param_value("api_key").empty()) {
         response.status = 401;
         response.set_content(errorBody(401, "No API key found in request."), jsonType);
         return;
     }
-    if (const auto fault = takeFault(Fault::Target::api))
-        if (answerWithApiFault(*fault, response))
-            return;
+    const auto fault = takeFault(Fault::Target::api);
+    if (fault && answerWithApiFault(*fault, response))
+        return;
+    const auto answer = (this->*body)(request);
     response.status = 200;
-    response.set_content((this->*body)(request), jsonType);
+    response.set_content(fault && fault->kind == Fault::Kind::shortPage
+                             ? shortened(answer, fault->itemCount)
+                             : answer,
+                         jsonType);
 }
 
-// Answers with the fault and returns true, or only waits (a delay) and returns false.
+// Answers with the fault and returns true, or only waits (a delay) or leaves the answer to be
+// shortened (a short page) and returns false.
 bool Server::answerWithApiFault(const Fault& fault, Response& response) {
     switch (fault.kind) {
     case Fault::Kind::status:
@@ -273,6 +303,8 @@ bool Server::answerWithApiFault(const Fault& fault, Response& response) {
         response.status = 200;
         response.set_content(R"({"data": 5})", jsonType);
         return true;
+    case Fault::Kind::shortPage:
+        return false;
     }
     return false;
 }
@@ -307,6 +339,8 @@ bool Server::answerWithMediaFault(const Fault& fault, const Request& request, Re
         response.status = 200;
         response.set_content(R"({"data": 5})", jsonType);
         return true;
+    case Fault::Kind::shortPage:
+        return false;
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,12 @@ namespace catalogue {
 // that owns the server; failNext() may be called from any thread.
 class Server {
 public:
+    // An API request as it arrived: its path and its query keys with their values.
+    struct LoggedRequest {
+        std::string path;
+        std::multimap<std::string, std::string> params;
+    };
+
     Server();
     ~Server(); // stops the server
     Server(const Server&) = delete;
@@ -56,6 +63,10 @@ public:
     // The next `count` requests for fault.target answer with the fault, after any faults
     // still pending for that target. Faults are dropped when the server stops.
     void failNext(int count, Fault fault);
+
+    // Every API request since start(), in the order they arrived (faulty answers included;
+    // media requests are not logged). Any thread.
+    [[nodiscard]] std::vector<LoggedRequest> apiRequests() const;
 
 private:
     using Request = httplib::Request;
@@ -88,11 +99,13 @@ private:
     std::string baseUrl_;
     mutable std::atomic<std::uint64_t> responseCount_{0};
 
-    // Guarded by mutex_: the pending faults and the stop signal that cuts delays short.
-    std::mutex mutex_;
+    // Guarded by mutex_: the pending faults, the request log and the stop signal that cuts
+    // delays short.
+    mutable std::mutex mutex_;
     std::condition_variable stopping_;
     std::deque<Fault> apiFaults_;
     std::deque<Fault> mediaFaults_;
+    std::vector<LoggedRequest> apiRequests_;
     bool isStopping_ = false;
 };
 

@@ -121,5 +121,46 @@ TEST_F(CatalogueFaults, StoppingDropsPendingFaults) {
     EXPECT_EQ(getJson(trendingTarget).at("data").size(), 5u);
 }
 
+TEST_F(CatalogueFaults, AShortPageKeepsTheFirstItemsOfTheSoundAnswer) {
+    const auto whole = getJson(trendingTarget);
+    server.failNext(1, Fault::shortPage(2));
+    const auto shortened = getJson(trendingTarget);
+    ASSERT_EQ(idsOf(shortened).size(), 2u);
+    EXPECT_EQ(idsOf(shortened), (std::vector<std::string>{idsOf(whole)[0], idsOf(whole)[1]}));
+    EXPECT_EQ(shortened.at("pagination").at("count"), 2);
+    EXPECT_EQ(shortened.at("pagination").at("total_count"),
+              whole.at("pagination").at("total_count"));
+    // A count of zero keeps no item; media requests ignore the fault.
+    server.failNext(1, Fault::shortPage(0));
+    EXPECT_TRUE(getJson(trendingTarget).at("data").empty());
+    server.failNext(1, Fault{Fault::Kind::shortPage, Fault::Target::media, 200, 0, 1});
+    const auto media = get(mediaTarget);
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->status, 200);
+    EXPECT_EQ(getJson(trendingTarget).at("data").size(), 5u);
+}
+
+TEST_F(CatalogueFaults, TheLogListsEveryApiRequestInOrderWithItsQuery) {
+    EXPECT_TRUE(server.apiRequests().empty());
+    server.failNext(1, Fault::httpStatus(500));
+    ASSERT_TRUE(get(trendingTarget));
+    ASSERT_TRUE(get("/v1/gifs/search?api_key=k&q=happy%20cats"));
+    ASSERT_TRUE(get(mediaTarget));
+    ASSERT_TRUE(get("/v1/gifs/categories"));
+    const auto log = server.apiRequests();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].path, "/v1/gifs/trending");
+    EXPECT_EQ(log[0].params,
+              (std::multimap<std::string, std::string>{{"api_key", "k"}, {"limit", "5"}}));
+    EXPECT_EQ(log[1].path, "/v1/gifs/search");
+    EXPECT_EQ(log[1].params.find("q")->second, "happy cats");
+    EXPECT_EQ(log[2].path, "/v1/gifs/categories");
+    EXPECT_TRUE(log[2].params.empty());
+
+    server.stop();
+    ASSERT_TRUE(server.start(catalogueFolder()).ok());
+    EXPECT_TRUE(server.apiRequests().empty());
+}
+
 } // namespace
 } // namespace catalogue::testing
