@@ -1,5 +1,6 @@
 #include "Varnelo/shell/MainStoryboard.h"
 
+#include "Varnelo/browse/CardScenes.h"
 #include "Varnelo/browse/SearchScenes.h"
 #include "Varnelo/detail/DetailScenes.h"
 #include "Varnelo/shell/SplashViewController.h"
@@ -42,7 +43,7 @@ std::shared_ptr<ui::ViewController> makeTabs(ui::Storyboard& storyboard) {
     tabs->setViewControllers({
         tab(ui::NavigationController::make(storyboard.instantiateViewController(searchScene)),
             "Search", "search"),
-        tab(storyboard.instantiateViewController(cardsScene), "Cards"),
+        tab(storyboard.instantiateViewController(cardsScene), "Cards", "cards"),
         tab(ui::NavigationController::make(storyboard.instantiateViewController(profileScene)),
             "Profile", "love"),
     });
@@ -66,10 +67,10 @@ void registerMainStoryboard() {
     main.scenes["TabbarViewController"] = [](ui::Storyboard&) {
         return TabbarViewController::make();
     };
-    main.scenes[cardsScene] = placeholder(cardsScene);
     main.scenes[profileScene] = placeholder(profileScene);
     main.segues = {mainSegue()};
     registerSearchScenes(main);
+    registerCardScenes(main);
     registerDetailScenes(main);
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }

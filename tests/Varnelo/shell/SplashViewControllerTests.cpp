@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "Varnelo/browse/CardsViewController.h"
 #include "Varnelo/shell/SplashViewController.h"
 #include "dispatch/Clock.h"
 #include "services/AnimationView.h"
@@ -80,6 +81,9 @@ TEST_F(Splash, LeadsToTheTabsTwoAndAHalfSecondsAfterItsViewLoaded) {
     const auto& screens = tabBar->viewControllers();
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(screens[1]->storyboardIdentifier(), "CardsViewController");
+    EXPECT_TRUE(std::dynamic_pointer_cast<varnelo::CardsViewController>(screens[1]));
+    for (const auto& screen : screens)
+        EXPECT_TRUE(screen->tabBarItem.image) << screen->tabBarItem.title.value_or("");
     const auto search = std::dynamic_pointer_cast<ui::NavigationController>(screens[0]);
     const auto profile = std::dynamic_pointer_cast<ui::NavigationController>(screens[2]);
     ASSERT_TRUE(search && search->topViewController());

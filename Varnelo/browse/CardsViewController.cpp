@@ -1,0 +1,132 @@
+#include "Varnelo/browse/CardsViewController.h"
+
+#include "Varnelo/browse/GifCardsCollectionReusableView.h"
+#include "Varnelo/browse/GifsCollectionViewCell.h"
+#include "Varnelo/service/ApiEndPoint.h"
+#include "Varnelo/service/GifManager.h"
+#include "dispatch/Queue.h"
+#include "foundation/Console.h"
+#include "foundation/TitleCase.h"
+#include "ui/FlowLayout.h"
+#include "ui/LayoutAttributes.h"
+#include "ui/WeakSelf.h"
+
+namespace varnelo {
+
+const std::vector<std::string>& cardSectionTitles() {
+    static const std::vector<std::string> titles{"Trending", "Recommended"};
+    return titles;
+}
+
+std::shared_ptr<CardsViewController> CardsViewController::make() {
+    return std::make_shared<CardsViewController>(Key{});
+}
+
+void CardsViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    setupCardAnimation();
+    if (const auto cards = gifsCollectionView.lock())
+        if (const auto layout = cards->flowLayout())
+            layout->sectionHeadersPinToVisibleBounds = true;
+    dispatch::Queue::main().async([self = std::static_pointer_cast<CardsViewController>(
+                                       shared_from_this())] { self->loadGifs(); });
+}
+
+void CardsViewController::setupCardAnimation() {
+    if (const auto cards = gifsCollectionView.lock()) {
+        cards->animationSettings.effect = services::CardAnimationEffect::scale;
+        cards->animationSettings.minimumScale = cardMinimumScale;
+        cards->animationSettings.falloff = services::CardAnimationFalloff::linear;
+    }
+}
+
+void CardsViewController::loadGifs() {
+    GifManager::shared().fetch(query, ApiEndPoint::search, 0,
+                               [weak = ui::weakSelf(this)](std::optional<GifContent> page,
+                                                           std::optional<foundation::Error> error) {
+                                   if (auto self = weak.lock()) {
+                                       self->handleGifs(page, error);
+                                   } else if (error) {
+                                       foundation::print(error->description);
+                                   }
+                               });
+}
+
+void CardsViewController::handleGifs(const std::optional<GifContent>& page,
+                                     const std::optional<foundation::Error>& error) {
+    if (page && !error) {
+        gifs = page;
+        dispatch::Queue::main().async(
+            [self = std::static_pointer_cast<CardsViewController>(shared_from_this())] {
+                if (const auto cards = self->gifsCollectionView.lock())
+                    cards->reloadData();
+            });
+    } else if (error) {
+        foundation::print(error->description);
+    }
+}
+
+int CardsViewController::numberOfSections(ui::CollectionView&) {
+    return static_cast<int>(cardSectionTitles().size());
+}
+
+int CardsViewController::numberOfItemsInSection(ui::CollectionView&, int) {
+    return cardsPerSection;
+}
+
+const Content* CardsViewController::itemAt(int row) const {
+    if (!gifs || !gifs->data || row < 0 || static_cast<size_t>(row) >= gifs->data->size())
+        return nullptr;
+    return &(*gifs->data)[static_cast<size_t>(row)];
+}
+
+std::shared_ptr<ui::CollectionViewCell>
+CardsViewController::cellForItemAt(ui::CollectionView& view, const ui::IndexPath& indexPath) {
+    auto cell = view.dequeueReusableCell(cellIdentifier, indexPath);
+    const auto card = std::dynamic_pointer_cast<GifsCollectionViewCell>(cell);
+    // Both sections show the same first items, whatever the section.
+    if (const Content* item = itemAt(indexPath.item); card && item) {
+        if (const auto player = card->playerLayer.lock()) {
+            player->play(*item);
+            player->aspect = media::VideoGravity::resizeAspect;
+        }
+        if (const auto name = card->username.lock();
+            name && item->username && !item->username->empty())
+            name->setText("@" + *item->username);
+        card->sectionIndex = indexPath;
+        if (const auto title = card->gifTitle.lock())
+            title->setText(foundation::titleCased(item->title.value_or("")));
+    }
+    if (auto* cards = dynamic_cast<services::CardAnimationCollectionView*>(&view))
+        cards->animateCell(*cell);
+    return cell;
+}
+
+std::shared_ptr<ui::CollectionReusableView>
+CardsViewController::viewForSupplementaryElementOfKind(ui::CollectionView& view, const std::string&,
+                                                       const ui::IndexPath& indexPath) {
+    auto header = view.dequeueReusableSupplementaryView(ui::elementKindSectionHeader,
+                                                        headerIdentifier, indexPath);
+    const auto cardsHeader = std::dynamic_pointer_cast<GifCardsCollectionReusableView>(header);
+    if (cardsHeader && static_cast<size_t>(indexPath.section) < cardSectionTitles().size())
+        if (const auto title = cardsHeader->titleForSection.lock())
+            title->setText(cardSectionTitles()[static_cast<size_t>(indexPath.section)]);
+    return header;
+}
+
+void CardsViewController::willDisplayCell(ui::CollectionView& view, ui::CollectionViewCell& cell,
+                                          const ui::IndexPath&) {
+    if (!dynamic_cast<GifsCollectionViewCell*>(&cell))
+        return;
+    if (auto* cards = dynamic_cast<services::CardAnimationCollectionView*>(&view))
+        cards->animateCell(cell);
+    cell.layer()->setCornerRadius(cardCornerRadius);
+    cell.layer()->setMasksToBounds(true);
+}
+
+void CardsViewController::scrollViewDidScroll(ui::ScrollView&) {
+    if (const auto cards = gifsCollectionView.lock())
+        cards->animateVisibleCells();
+}
+
+} // namespace varnelo

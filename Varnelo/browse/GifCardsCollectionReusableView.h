@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/CollectionReusableView.h"
+#include "ui/Label.h"
+
+#include <memory>
+
+namespace varnelo {
+
+// The header of a section of cards: one title. Its nib, "GifCardsCollectionReusableView",
+// connects the title label; made in code it has none. Main queue only.
+class GifCardsCollectionReusableView : public ui::CollectionReusableView {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    static constexpr const char* nibName = "GifCardsCollectionReusableView";
+    static constexpr double height = 52;
+
+    static std::shared_ptr<GifCardsCollectionReusableView> make(const graphics::Rect& frame = {});
+    // Registers the nib that builds the header with its title label.
+    static void registerNib();
+    GifCardsCollectionReusableView(Key, const graphics::Rect& frame)
+        : ui::CollectionReusableView(frame) {}
+
+    // Outlet.
+    std::weak_ptr<ui::Label> titleForSection;
+};
+
+} // namespace varnelo
