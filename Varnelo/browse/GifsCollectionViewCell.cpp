@@ -24,6 +24,9 @@ constexpr double pictureSize = 44;
 constexpr double buttonSize = 30;
 constexpr double spinnerSize = 80;
 constexpr double labelHeight = 22;
+// The labels run between the picture and the button.
+constexpr double textLeft = 2 * margin + pictureSize;
+constexpr double textRight = 2 * margin + buttonSize;
 
 std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, const graphics::Color& color) {
     auto label = ui::Label::make(graphics::Rect{});
@@ -90,14 +93,14 @@ void addFooter(GifsCollectionViewCell& cell, ui::View& content) {
         {
             picture->leftAnchor().constraintEqualTo(content.leftAnchor(), margin),
             more->rightAnchor().constraintEqualTo(content.rightAnchor(), -margin),
-            title->leftAnchor().constraintEqualTo(picture->rightAnchor(), margin),
-            title->rightAnchor().constraintEqualTo(more->leftAnchor(), -margin),
+            title->leftAnchor().constraintEqualTo(content.leftAnchor(), textLeft),
+            title->rightAnchor().constraintEqualTo(content.rightAnchor(), -textRight),
             title->heightAnchor().constraintEqualToConstant(labelHeight),
             title->bottomAnchor().constraintEqualTo(content.bottomAnchor(), -footerHeight / 2),
-            name->leftAnchor().constraintEqualTo(title->leftAnchor()),
-            name->rightAnchor().constraintEqualTo(title->rightAnchor()),
+            name->leftAnchor().constraintEqualTo(content.leftAnchor(), textLeft),
+            name->rightAnchor().constraintEqualTo(content.rightAnchor(), -textRight),
             name->heightAnchor().constraintEqualToConstant(labelHeight),
-            name->topAnchor().constraintEqualTo(title->bottomAnchor()),
+            name->topAnchor().constraintEqualTo(content.bottomAnchor(), -footerHeight / 2),
         });
     ui::LayoutConstraint::activate(constraints);
     cell.userPicture = picture;

@@ -7,6 +7,8 @@
 #include "dispatch/MainLoop.h"
 #include "foundation/Console.h"
 #include "foundation/TitleCase.h"
+#include "render/Canvas.h"
+#include "render/Renderer.h"
 #include "ui/Button.h"
 #include "ui/InputDriver.h"
 #include "ui/LayoutAttributes.h"
@@ -358,6 +360,34 @@ TEST_F(CardScreen, ACardStartsItsSpinnerRoundsThePictureClearsOnReuseAndSaysGood
     testsupport::waitUntilSettled();
     // The card and its player view each say it.
     EXPECT_EQ(count(console.lines(), GifsCollectionViewCell::goneLine), 2);
+}
+
+TEST_F(CardScreen, TheCardsTextsAreDrawnReadablyOnTheCard) {
+    open();
+    const auto card = cardAt(everyCard[0]);
+    ASSERT_TRUE(card);
+    window->layoutIfNeeded();
+    const auto bounds = window->bounds();
+    render::Canvas canvas(static_cast<int>(bounds.width()), static_cast<int>(bounds.height()));
+    render::Renderer renderer;
+    renderer.draw(*window, canvas, 1);
+    const auto cardRect = card->convert(card->bounds(), nullptr);
+    for (const auto& label : {card->gifTitle.lock(), card->username.lock()}) {
+        SCOPED_TRACE(label->text().value_or(""));
+        const auto rect = label->convert(label->bounds(), nullptr);
+        // Inside the card, between its picture and its button.
+        EXPECT_GT(rect.minX(), cardRect.minX());
+        EXPECT_LT(rect.maxX(), cardRect.maxX());
+        EXPECT_GT(
+            rect.minX(),
+            card->userPicture.lock()->convert(card->userPicture.lock()->bounds(), nullptr).maxX());
+        int light = 0;
+        for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
+            for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x)
+                if (const auto color = canvas.pixel(x, y); color.r > 0.55 && color.g > 0.55)
+                    ++light;
+        EXPECT_GT(light, 20);
+    }
 }
 
 } // namespace
