@@ -44,23 +44,19 @@ void CardsViewController::loadGifs() {
     GifManager::shared().fetch(query, ApiEndPoint::search, 0,
                                [weak = ui::weakSelf(this)](std::optional<GifContent> page,
                                                            std::optional<foundation::Error> error) {
-                                   if (auto self = weak.lock()) {
-                                       self->handleGifs(page, error);
-                                   } else if (error) {
-                                       foundation::print(error->description);
-                                   }
+                                   handleGifs(weak, page, error);
                                });
 }
 
-void CardsViewController::handleGifs(const std::optional<GifContent>& page,
+void CardsViewController::handleGifs(const std::weak_ptr<CardsViewController>& screen,
+                                     const std::optional<GifContent>& page,
                                      const std::optional<foundation::Error>& error) {
-    if (page && !error) {
-        gifs = page;
-        dispatch::Queue::main().async(
-            [self = std::static_pointer_cast<CardsViewController>(shared_from_this())] {
-                if (const auto cards = self->gifsCollectionView.lock())
-                    cards->reloadData();
-            });
+    if (auto self = screen.lock(); self && page && !error) {
+        self->gifs = page;
+        dispatch::Queue::main().async([self] {
+            if (const auto cards = self->gifsCollectionView.lock())
+                cards->reloadData();
+        });
     } else if (error) {
         foundation::print(error->description);
     }

@@ -49,12 +49,14 @@ public:
 
     void viewDidLoad() override;
     // Chooses the animation of the cards, once.
-    virtual void setupCardAnimation();
+    void setupCardAnimation();
     // Asks for the page; the answer comes to handleGifs on the main queue.
     void loadGifs();
-    // Stores a page and reloads the cards on a later main-queue turn; prints an error.
-    void handleGifs(const std::optional<GifContent>& page,
-                    const std::optional<foundation::Error>& error);
+    // The answer: a page is stored by a screen still there, which reloads its cards on a later
+    // main-queue turn; an error is printed, whether or not the screen is still there.
+    static void handleGifs(const std::weak_ptr<CardsViewController>& screen,
+                           const std::optional<GifContent>& page,
+                           const std::optional<foundation::Error>& error);
 
     int numberOfSections(ui::CollectionView& view) override;
     int numberOfItemsInSection(ui::CollectionView& view, int section) override;

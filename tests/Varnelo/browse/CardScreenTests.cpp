@@ -390,4 +390,25 @@ TEST_F(CardScreen, TheCardsTextsAreDrawnReadablyOnTheCard) {
     }
 }
 
+TEST(CardsAnswer, OnlyAPageWithoutAnErrorIsStoredAndEveryErrorIsPrinted) {
+    foundation::Console::Capture console;
+    const foundation::Error error{"test", 1, "the answer failed"};
+    const varnelo::GifContent page{.data = std::vector<Content>{Content{.id = "a"}}};
+    const auto screen = CardsViewController::make();
+    const std::weak_ptr<CardsViewController> gone;
+
+    CardsViewController::handleGifs(gone, page, std::nullopt);
+    CardsViewController::handleGifs(gone, std::nullopt, std::nullopt);
+    CardsViewController::handleGifs(screen, std::nullopt, std::nullopt);
+    CardsViewController::handleGifs(screen, page, error);
+    EXPECT_FALSE(screen->gifs);
+    CardsViewController::handleGifs(gone, std::nullopt, error);
+    EXPECT_EQ(console.lines(), std::vector<std::string>(2, error.description));
+
+    CardsViewController::handleGifs(screen, page, std::nullopt);
+    ASSERT_TRUE(screen->gifs);
+    EXPECT_EQ(screen->gifs->data->at(0).id, "a");
+    dispatch::mainloop::drain();
+}
+
 } // namespace
