@@ -1,5 +1,6 @@
 #include "Varnelo/shell/MainStoryboard.h"
 
+#include "Varnelo/browse/ProfileScenes.h"
 #include "Varnelo/browse/SearchScenes.h"
 #include "Varnelo/detail/DetailScenes.h"
 #include "Varnelo/shell/SplashViewController.h"
@@ -67,9 +68,9 @@ void registerMainStoryboard() {
         return TabbarViewController::make();
     };
     main.scenes[cardsScene] = placeholder(cardsScene);
-    main.scenes[profileScene] = placeholder(profileScene);
     main.segues = {mainSegue()};
     registerSearchScenes(main);
+    registerProfileScenes(main);
     registerDetailScenes(main);
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }
