@@ -1,6 +1,7 @@
 #include "Varnelo/shell/MainStoryboard.h"
 
 #include "Varnelo/browse/CardScenes.h"
+#include "Varnelo/browse/ProfileScenes.h"
 #include "Varnelo/browse/SearchScenes.h"
 #include "Varnelo/detail/DetailScenes.h"
 #include "Varnelo/shell/SplashViewController.h"
@@ -18,16 +19,6 @@ constexpr const char* tabsScene = "MainTabBarController";
 constexpr const char* cardsScene = "CardsViewController";
 constexpr const char* searchScene = "SearchViewController";
 constexpr const char* profileScene = "ProfileViewController";
-
-// Stands in for a screen that does not exist yet: a controller of that scene that shows an
-// empty view.
-ui::SceneFactory placeholder(const char* name) {
-    return [name](ui::Storyboard&) {
-        auto controller = ui::ViewController::make();
-        controller->restorationIdentifier = name;
-        return controller;
-    };
-}
 
 std::shared_ptr<ui::ViewController> tab(std::shared_ptr<ui::ViewController> controller,
                                         std::string title, const char* imageName = nullptr) {
@@ -67,10 +58,10 @@ void registerMainStoryboard() {
     main.scenes["TabbarViewController"] = [](ui::Storyboard&) {
         return TabbarViewController::make();
     };
-    main.scenes[profileScene] = placeholder(profileScene);
     main.segues = {mainSegue()};
     registerSearchScenes(main);
     registerCardScenes(main);
+    registerProfileScenes(main);
     registerDetailScenes(main);
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }

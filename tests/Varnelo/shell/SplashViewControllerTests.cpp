@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "Varnelo/browse/CardsViewController.h"
+#include "Varnelo/browse/ProfileViewController.h"
 #include "Varnelo/shell/SplashViewController.h"
 #include "dispatch/Clock.h"
 #include "services/AnimationView.h"
@@ -90,6 +91,8 @@ TEST_F(Splash, LeadsToTheTabsTwoAndAHalfSecondsAfterItsViewLoaded) {
     ASSERT_TRUE(profile && profile->topViewController());
     EXPECT_EQ(search->topViewController()->storyboardIdentifier(), "SearchViewController");
     EXPECT_EQ(profile->topViewController()->storyboardIdentifier(), "ProfileViewController");
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<varnelo::ProfileViewController>(profile->topViewController()));
     EXPECT_EQ(tabBar->selectedViewController(), screens[0]);
 }
 

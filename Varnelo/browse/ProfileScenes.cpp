@@ -1,0 +1,246 @@
+#include "Varnelo/browse/ProfileScenes.h"
+
+#include "Varnelo/browse/LoginViewController.h"
+#include "Varnelo/browse/PinterestCollectionView.h"
+#include "Varnelo/browse/PinterestLayout.h"
+#include "Varnelo/browse/ProfileViewController.h"
+#include "graphics/Image.h"
+#include "services/AnimationView.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/NavigationBar.h"
+#include "ui/Nib.h"
+#include "ui/Screen.h"
+
+namespace varnelo {
+namespace {
+
+constexpr const char* loginSegue = "LoginSegue";
+constexpr double headerHeight = 160;
+constexpr double thumbnailSize = 80;
+constexpr double lineHeight = 24;
+constexpr double editButtonWidth = 140;
+constexpr double editButtonHeight = 32;
+constexpr double fieldWidth = 300;
+constexpr double fieldHeight = 44;
+constexpr double footerHeight = 120;
+constexpr graphics::Color fieldTextColor = graphics::Color::rgb(30, 30, 30);
+
+template <class View> std::shared_ptr<View> placed(const std::shared_ptr<View>& view) {
+    view->translatesAutoresizingMaskIntoConstraints = false;
+    return view;
+}
+
+// A view of the given size centred across the root, its top `below` the anchor.
+void stack(ui::View& view, ui::View& root, const ui::LayoutAnchor& anchor, double below,
+           graphics::Size size) {
+    ui::LayoutConstraint::activate({
+        view.topAnchor().constraintEqualTo(anchor, below),
+        view.centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+        view.widthAnchor().constraintEqualToConstant(size.width),
+        view.heightAnchor().constraintEqualToConstant(size.height),
+    });
+}
+
+std::shared_ptr<ui::Label> makeLabel(const std::string& text, const ui::Font& font,
+                                     graphics::Color color) {
+    auto label = placed(ui::Label::make());
+    label->setText(text);
+    label->setFont(font);
+    label->textColor = color;
+    label->textAlignment = ui::TextAlignment::center;
+    return label;
+}
+
+// ---- Profile ------------------------------------------------------------------------------
+
+std::shared_ptr<services::AnimationView> makeHeader(ui::View& root) {
+    auto header = placed(services::AnimationView::make());
+    header->contentMode = ui::ContentMode::scaleAspectFit;
+    root.addSubview(header);
+    ui::LayoutConstraint::activate({
+        header->topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor(),
+                                              ui::NavigationBar::height),
+        header->leftAnchor().constraintEqualTo(root.leftAnchor()),
+        header->rightAnchor().constraintEqualTo(root.rightAnchor()),
+        header->heightAnchor().constraintEqualToConstant(headerHeight),
+    });
+    return header;
+}
+
+std::shared_ptr<ui::ImageView> makeThumbnail(ui::View& root, ui::View& header) {
+    auto thumbnail = placed(ui::ImageView::make(graphics::Rect{}));
+    thumbnail->setImage(graphics::Image::named("loved"));
+    thumbnail->contentMode = ui::ContentMode::center;
+    thumbnail->setBackgroundColor(graphics::Color::rgb(250, 125, 104));
+    root.addSubview(thumbnail);
+    stack(*thumbnail, root, header.bottomAnchor(), -thumbnailSize / 2,
+          {thumbnailSize, thumbnailSize});
+    return thumbnail;
+}
+
+std::shared_ptr<ui::Button> makeEditButton(ui::View& root, ui::View& above,
+                                           const std::shared_ptr<ui::Responder>& owner) {
+    auto button = placed(ui::Button::make());
+    button->setTitle("Edit Profile");
+    button->layer()->setBorderWidth(1);
+    button->layer()->setBorderColor(graphics::Color::white());
+    button->layer()->setCornerRadius(editButtonHeight / 2);
+    // The nib's connection to the login screen, as a storyboard segue is a button's.
+    button->addAction(
+        [weak = std::weak_ptr<ui::Responder>(owner)](ui::Control& sender) {
+            if (auto screen = std::dynamic_pointer_cast<ui::ViewController>(weak.lock()))
+                screen->performSegue(loginSegue, sender.shared_from_this());
+        },
+        ui::ControlEvent::touchUpInside);
+    root.addSubview(button);
+    stack(*button, root, above.bottomAnchor(), 8, {editButtonWidth, editButtonHeight});
+    return button;
+}
+
+std::shared_ptr<PinterestCollectionView> makeGrid(ui::View& root, ui::View& above) {
+    auto grid = placed(PinterestCollectionView::make(root.bounds(), PinterestLayout::make()));
+    root.addSubview(grid);
+    ui::LayoutConstraint::activate({
+        grid->topAnchor().constraintEqualTo(above.bottomAnchor(), 12),
+        grid->leftAnchor().constraintEqualTo(root.leftAnchor()),
+        grid->bottomAnchor().constraintEqualTo(root.bottomAnchor()),
+        grid->rightAnchor().constraintEqualTo(root.rightAnchor()),
+    });
+    return grid;
+}
+
+std::vector<std::shared_ptr<ui::View>>
+buildProfileNib(const std::shared_ptr<ui::Responder>& owner) {
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black());
+    auto header = makeHeader(*root);
+    auto thumbnail = makeThumbnail(*root, *header);
+    auto name = makeLabel("VarNelo", ui::Font::boldSystemFont(20), graphics::Color::label());
+    root->addSubview(name);
+    stack(*name, *root, thumbnail->bottomAnchor(), 8, {fieldWidth, lineHeight});
+    auto followers =
+        makeLabel("0 Followers", ui::Font::systemFont(14), graphics::Color::secondaryLabel());
+    root->addSubview(followers);
+    stack(*followers, *root, name->bottomAnchor(), 2, {fieldWidth, lineHeight});
+    auto edit = makeEditButton(*root, *followers, owner);
+    auto grid = makeGrid(*root, *edit);
+
+    if (auto screen = std::dynamic_pointer_cast<ProfileViewController>(owner)) {
+        screen->animationView = header;
+        screen->profileThumbnail = thumbnail;
+        screen->profileUsername = name;
+        screen->profileFollowers = followers;
+        screen->editProfileBtn = edit;
+        screen->collectionView = grid;
+    }
+    return {root};
+}
+
+// ---- Login --------------------------------------------------------------------------------
+
+std::shared_ptr<ui::TextField> makeField(const std::string& placeholder, bool secure) {
+    auto field = placed(ui::TextField::make());
+    field->placeholder = placeholder;
+    field->isSecureTextEntry = secure;
+    // The fields are styled white, so their text must be dark.
+    field->textColor = fieldTextColor;
+    field->placeholderColor = graphics::Color::gray();
+    return field;
+}
+
+std::shared_ptr<ui::Button> makeTitledButton(const std::string& title) {
+    auto button = placed(ui::Button::make());
+    button->setTitle(title);
+    button->setTitleColor(graphics::Color::white());
+    return button;
+}
+
+struct LoginViews {
+    std::shared_ptr<ui::TextField> username = makeField("Username", false);
+    std::shared_ptr<ui::TextField> password = makeField("Password", true);
+    std::shared_ptr<ui::Button> login = makeTitledButton("Log In");
+    std::shared_ptr<ui::Button> facebook = makeTitledButton("Facebook");
+    std::shared_ptr<ui::Button> twitter = makeTitledButton("Twitter");
+    std::shared_ptr<ui::Button> google = makeTitledButton("Google");
+    std::shared_ptr<ui::Button> close = placed(ui::Button::make());
+    std::shared_ptr<services::AnimationView> footer = placed(services::AnimationView::make());
+};
+
+void placeLoginViews(ui::View& root, LoginViews& views) {
+    const auto top = root.safeAreaLayoutGuide().topAnchor();
+    std::shared_ptr<ui::View> above;
+    const std::shared_ptr<ui::View> column[] = {views.username, views.password, views.login,
+                                                views.facebook, views.twitter,  views.google};
+    for (const auto& view : column) {
+        root.addSubview(view);
+        if (above)
+            stack(*view, root, above->bottomAnchor(), 16, {fieldWidth, fieldHeight});
+        else
+            stack(*view, root, top, 120, {fieldWidth, fieldHeight});
+        above = view;
+    }
+    root.addSubview(views.close);
+    ui::LayoutConstraint::activate({
+        views.close->topAnchor().constraintEqualTo(top, 8),
+        views.close->rightAnchor().constraintEqualTo(root.rightAnchor(), -16),
+        views.close->widthAnchor().constraintEqualToConstant(fieldHeight),
+        views.close->heightAnchor().constraintEqualToConstant(fieldHeight),
+    });
+    root.addSubview(views.footer);
+    ui::LayoutConstraint::activate({
+        views.footer->leftAnchor().constraintEqualTo(root.leftAnchor()),
+        views.footer->rightAnchor().constraintEqualTo(root.rightAnchor()),
+        views.footer->bottomAnchor().constraintEqualTo(root.bottomAnchor()),
+        views.footer->heightAnchor().constraintEqualToConstant(footerHeight),
+    });
+}
+
+void connectLoginViews(LoginViewController& screen, const LoginViews& views) {
+    const auto owner = screen.shared_from_this();
+    views.close->addTarget(owner, LoginViewController::dismissAction,
+                           ui::ControlEvent::touchUpInside);
+    views.facebook->addTarget(owner, LoginViewController::facebookAction,
+                              ui::ControlEvent::touchUpInside);
+    views.twitter->addTarget(owner, LoginViewController::twitterAction,
+                             ui::ControlEvent::touchUpInside);
+    screen.usernameTextField = views.username;
+    screen.passwordTextField = views.password;
+    screen.loginButton = views.login;
+    screen.facebookLoginButton = views.facebook;
+    screen.twitterLoginButton = views.twitter;
+    screen.googleLoginButton = views.google;
+    screen.animationFooterView = views.footer;
+}
+
+std::shared_ptr<ui::View> buildLoginView(ui::ViewController& owner) {
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black());
+    LoginViews views;
+    views.close->setImage(graphics::Image::named("close"));
+    views.footer->contentMode = ui::ContentMode::scaleToFill;
+    placeLoginViews(*root, views);
+    connectLoginViews(static_cast<LoginViewController&>(owner), views);
+    return root;
+}
+
+ui::SegueDefinition loginSegueDefinition() {
+    ui::SegueDefinition segue(ProfileViewController::sceneIdentifier, loginSegue,
+                              LoginViewController::sceneIdentifier, ui::SegueKind::presentModally);
+    segue.presentationStyle = ui::ModalPresentationStyle::fullScreen;
+    segue.transitionStyle = ui::ModalTransitionStyle::coverVertical;
+    return segue;
+}
+
+} // namespace
+
+void registerProfileScenes(ui::StoryboardDefinition& definition) {
+    ui::Nib::registerNib(ProfileViewController::profileNibName, buildProfileNib);
+    definition.scenes[ProfileViewController::sceneIdentifier] = [](ui::Storyboard&) {
+        return std::static_pointer_cast<ui::ViewController>(ProfileViewController::make());
+    };
+    definition.scenes[LoginViewController::sceneIdentifier] =
+        ui::sceneBuiltBy<LoginViewController>(buildLoginView);
+    definition.segues.push_back(loginSegueDefinition());
+}
+
+} // namespace varnelo

@@ -1,0 +1,189 @@
+#include "ProfileFixture.h"
+#include "Varnelo/browse/PinterestCollectionView.h"
+#include "Varnelo/detail/GifDetailViewController.h"
+#include "dispatch/Clock.h"
+#include "dispatch/MainLoop.h"
+#include "render/Canvas.h"
+#include "render/Renderer.h"
+#include "services/AnimationView.h"
+#include "services/VectorAnimation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using profiletest::ProfileRoad;
+using varnelo::ProfileViewController;
+
+using ProfileScreen = ProfileRoad;
+
+// Pixels of the view's window rectangle whose colours differ between the two frames.
+int changedPixelsOver(const render::Canvas& before, const render::Canvas& after,
+                      const ui::View& view) {
+    const auto rect = view.convert(view.bounds(), nullptr);
+    int changed = 0;
+    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y) {
+        for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x)
+            changed += !(before.pixel(x, y) == after.pixel(x, y));
+    }
+    return changed;
+}
+
+void drawWindow(ui::Window& window, render::Canvas& canvas) {
+    render::Renderer renderer;
+    renderer.draw(window, canvas, 1);
+}
+
+TEST_F(ProfileScreen, IsBuiltFromItsNibAndKeepsWhatTheNibShows) {
+    openProfile();
+    EXPECT_EQ(profile->nibName(), "ProfileViewController");
+    EXPECT_EQ(profile->restorationIdentifier, "ProfileViewController");
+    EXPECT_EQ(profile->navigationController(), navigation);
+    const auto name = profile->profileUsername.lock();
+    const auto followers = profile->profileFollowers.lock();
+    const auto thumbnail = profile->profileThumbnail.lock();
+    ASSERT_TRUE(name && followers && thumbnail && profile->editProfileBtn.lock() &&
+                profile->animationView.lock() && profile->collectionView.lock());
+    const auto nameText = name->text();
+    const auto followersText = followers->text();
+    const auto picture = thumbnail->image();
+
+    layOut();
+    dispatch::advance(3);
+    EXPECT_EQ(name->text(), nameText);
+    EXPECT_EQ(followers->text(), followersText);
+    EXPECT_EQ(thumbnail->image(), picture);
+}
+
+TEST_F(ProfileScreen, GridStaysEmptyAndAsksForNothing) {
+    openProfile();
+    const auto grid = profile->collectionView.lock();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid->loadMoreDataHandler);
+    ASSERT_TRUE(grid->didTapItemHandler);
+    grid->scrollBy({0, 400}, 4);
+    layOut();
+    EXPECT_TRUE(grid->data.empty());
+    EXPECT_EQ(grid->numberOfItemsInSection(*grid, 0), 0);
+    EXPECT_TRUE(grid->visibleCells().empty());
+    EXPECT_FALSE(grid->isFetchingData);
+
+    grid->loadMoreDataHandler();
+    dispatch::mainloop::drain();
+    EXPECT_TRUE(grid->data.empty());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(navigation->presentedViewController());
+}
+
+TEST_F(ProfileScreen, TheTapHandlerPushesAPlainDetailScreenWithoutTheItem) {
+    openProfile();
+    varnelo::Content item;
+    item.id = "xT9IgG50Fb7Mi0prBC";
+    item.title = "hello";
+    profile->collectionView.lock()->didTapItemHandler(item);
+    dispatch::advance(ui::ViewController::transitionDuration);
+    dispatch::mainloop::drain();
+
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    const auto detail = std::dynamic_pointer_cast<varnelo::GifDetailViewController>(
+        navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->storyboardIdentifier().empty()) << "made without the storyboard";
+    EXPECT_TRUE(detail->isViewLoaded());
+    EXPECT_FALSE(detail->gif);
+    EXPECT_FALSE(detail->playerView.lock());
+    EXPECT_FALSE(detail->fontsArray.empty()) << "its configuration ran";
+    EXPECT_EQ(detail->appearanceState(), ui::AppearanceState::appeared);
+}
+
+TEST_F(ProfileScreen, TheTapHandlerDoesNothingWithoutANavigationControllerOrAScreen) {
+    openProfile();
+    auto handler = profile->collectionView.lock()->didTapItemHandler;
+    const std::weak_ptr<ProfileViewController> screen = profile;
+
+    auto loose = ProfileViewController::make();
+    loose->loadViewIfNeeded();
+    loose->collectionView.lock()->didTapItemHandler(varnelo::Content{});
+    dispatch::mainloop::drain();
+    EXPECT_FALSE(loose->presentedViewController());
+
+    driver.reset();
+    window.reset();
+    navigation.reset();
+    profile.reset();
+    ASSERT_TRUE(screen.expired());
+    handler(varnelo::Content{});
+    dispatch::mainloop::drain();
+}
+
+TEST_F(ProfileScreen, HeaderAnimationRestartsFreshAfterEachLayoutPass) {
+    openProfile();
+    const auto header = profile->animationView.lock();
+    ASSERT_TRUE(header);
+    const auto first = header->animation();
+    ASSERT_TRUE(first) << "2677-ondas did not load";
+    EXPECT_NE(first, services::VectorAnimation::named(ProfileViewController::headerAnimationName))
+        << "the header is loaded afresh, not through the shared cache";
+    EXPECT_TRUE(header->isAnimationPlaying());
+    EXPECT_EQ(header->loopMode, services::LoopMode::loop);
+
+    dispatch::advance(0.5);
+    EXPECT_NEAR(header->currentTime(), 0.5, 1e-9);
+    profile->view()->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_NEAR(header->currentTime(), 0.5, 1e-9) << "the restart waits for a later turn";
+    dispatch::mainloop::drain();
+    EXPECT_EQ(header->currentTime(), 0);
+    EXPECT_TRUE(header->isAnimationPlaying());
+    EXPECT_NE(header->animation(), first);
+
+    dispatch::advance(header->animation()->duration() * 1.5);
+    EXPECT_TRUE(header->isAnimationPlaying()) << "it loops";
+}
+
+TEST_F(ProfileScreen, HeaderAnimationMovesBetweenLayoutPasses) {
+    openProfile();
+    const auto header = profile->animationView.lock();
+    ASSERT_TRUE(header && header->animation());
+    ASSERT_GT(header->frame().width(), 0);
+    ASSERT_GT(header->frame().height(), 0);
+    const auto bounds = window->bounds();
+    const int width = static_cast<int>(bounds.width());
+    const int height = static_cast<int>(bounds.height());
+    render::Canvas before(width, height);
+    render::Canvas after(width, height);
+
+    drawWindow(*window, before);
+    const int firstFrame = header->currentFrame();
+    dispatch::advance(0.5);
+    drawWindow(*window, after);
+
+    EXPECT_NE(header->currentFrame(), firstFrame);
+    EXPECT_GT(changedPixelsOver(before, after, *header), 100);
+}
+
+TEST_F(ProfileScreen, ThumbnailIsRoundedToHalfItsCurrentHeight) {
+    openProfile();
+    const auto thumbnail = profile->profileThumbnail.lock();
+    ASSERT_TRUE(thumbnail);
+    ASSERT_EQ(thumbnail->frame().height(), 80) << "the nib's thumbnail";
+    EXPECT_EQ(thumbnail->layer()->cornerRadius(), 40);
+    EXPECT_TRUE(thumbnail->layer()->masksToBounds());
+
+    struct Case {
+        double width;
+        double height;
+        double radius;
+    };
+    const Case cases[] = {{80, 80, 40}, {120, 60, 30}, {50, 100, 50}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.width << " x " << each.height);
+        thumbnail->setFrame(graphics::Rect::make(0, 0, each.width, each.height));
+        profile->setupUI();
+        dispatch::mainloop::drain();
+        EXPECT_EQ(thumbnail->layer()->cornerRadius(), each.radius);
+        EXPECT_TRUE(thumbnail->layer()->masksToBounds());
+    }
+}
+
+} // namespace
