@@ -2,12 +2,17 @@
 // over to the tabs, the search tab's trending grid plays its videos, scrolls, and a tapped cell
 // slides the detail screen up; it plays the item large, keeps it as a favourite and closes,
 // and the favourites list shows it first; its options sheet saves and shares; text typed over
-// it is restyled, pinched and turned with the window's modified drags, and deleted. The checks look
+// it is restyled, pinched and turned with the window's modified drags, and deleted; the Cards
+// tab plays its cards, the Profile tab its header, and the login screen opens and closes. The checks look
 // at the rendered frames as well as at the view tree.
 #include "PngPixels.h"
 #include "Varnelo/browse/BrowseNibs.h"
+#include "Varnelo/browse/CardsViewController.h"
 #include "Varnelo/browse/CategoryViewController.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
+#include "Varnelo/browse/GifsCollectionViewCell.h"
+#include "Varnelo/browse/LoginViewController.h"
+#include "Varnelo/browse/ProfileViewController.h"
 #include "Varnelo/browse/SearchViewController.h"
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
@@ -26,6 +31,8 @@
 #include "render/Canvas.h"
 #include "render/Presentation.h"
 #include "render/Renderer.h"
+#include "services/AnimationView.h"
+#include "services/CardAnimationCollectionView.h"
 #include "services/ProgressOverlay.h"
 #include "services/ProgressOverlayView.h"
 #include "support/TestSupport.h"
@@ -71,6 +78,7 @@ constexpr double heartbeatSeconds = 0.05;
 constexpr double pixelScale = 2;
 constexpr int searchTab = 0;
 constexpr int cardsTab = 1;
+constexpr int profileTab = 2;
 // Cells that must be on screen (at least this much of them) for a frame to count.
 constexpr size_t cellsOnScreen = 4;
 constexpr double smallestCellSide = 60;
@@ -561,6 +569,101 @@ protected:
         };
     }
 
+    std::vector<Step> theOtherTabs() {
+        return {
+            {"the Cards tab shows cards playing the trending items",
+             [this] {
+                 once("cards", [this] { tapTab(cardsTab); });
+                 const auto cards = shownCards();
+                 finding = std::to_string(cards.size()) + " cards play";
+                 if (cards.empty())
+                     return false;
+                 const auto frame = drawFrame();
+                 const auto player = cards.front()->playerLayer.lock();
+                 return inkingOf(*frame, player->convert(player->bounds(), nullptr)).showsPicture();
+             }},
+            {"scrolling the cards changes how the cards on screen are drawn",
+             [this] {
+                 const auto list = cardsScreen()->gifsCollectionView.lock();
+                 once("scroll cards", [this, list] {
+                     for (const auto& path : list->indexPathsForVisibleItems())
+                         cardTransforms[path] = list->cellForItem(path)->transform();
+                     const Rect area = list->convert(list->bounds(), nullptr);
+                     driver().drag(Point{area.midX(), area.maxY() - 60},
+                                   Point{area.midX(), area.maxY() - 160}, 8);
+                 });
+                 int changed = 0;
+                 for (const auto& [path, before] : cardTransforms) {
+                     const auto cell = list->cellForItem(path);
+                     changed += cell && !(cell->transform() == before);
+                 }
+                 finding = std::to_string(changed) + " cards on screen changed";
+                 return changed > 0;
+             }},
+            {"the Profile tab shows its header moving",
+             [this] {
+                 once("profile", [this] { tapTab(profileTab); });
+                 const auto profile = profileScreen();
+                 const auto header = profile ? profile->animationView.lock() : nullptr;
+                 if (!header || !header->isAnimationPlaying())
+                     return false;
+                 const auto frame = drawFrame();
+                 return pictureChanged(headerPicture, *frame,
+                                       header->convert(header->bounds(), nullptr));
+             }},
+            {"Edit Profile opens the login screen",
+             [this] {
+                 once("edit profile",
+                      [this] { driver().tap(*profileScreen()->editProfileBtn.lock()); });
+                 const auto login = std::dynamic_pointer_cast<varnelo::LoginViewController>(
+                     profileScreen()->presentedViewController());
+                 return login && login->appearanceState() == ui::AppearanceState::appeared &&
+                        settled(*login->view());
+             }},
+            {"its close button closes it",
+             [this] {
+                 once("close login", [this] {
+                     const auto login = profileScreen()->presentedViewController();
+                     driver().tap(*uitest::controlSending(
+                         *login->view(), varnelo::LoginViewController::dismissAction));
+                 });
+                 return !profileScreen()->presentedViewController();
+             }},
+        };
+    }
+
+    [[nodiscard]] static std::shared_ptr<varnelo::CardsViewController> cardsScreen() {
+        return std::dynamic_pointer_cast<varnelo::CardsViewController>(
+            tabs()->selectedViewController());
+    }
+
+    // The cards on screen whose video is ready, with their item's title.
+    [[nodiscard]] static std::vector<std::shared_ptr<varnelo::GifsCollectionViewCell>>
+    shownCards() {
+        std::vector<std::shared_ptr<varnelo::GifsCollectionViewCell>> ready;
+        const auto screen = cardsScreen();
+        const auto list = screen ? screen->gifsCollectionView.lock() : nullptr;
+        if (!list)
+            return ready;
+        for (const auto& cell : list->visibleCells()) {
+            auto card = std::dynamic_pointer_cast<varnelo::GifsCollectionViewCell>(cell);
+            const auto player = card ? card->playerLayer.lock() : nullptr;
+            const auto title = card ? card->gifTitle.lock() : nullptr;
+            if (player && player->avLayer()->isReadyForDisplay() && title &&
+                !title->text().value_or("").empty())
+                ready.push_back(card);
+        }
+        return ready;
+    }
+
+    [[nodiscard]] static std::shared_ptr<varnelo::ProfileViewController> profileScreen() {
+        const auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(tabs()->selectedViewController());
+        return navigation ? std::dynamic_pointer_cast<varnelo::ProfileViewController>(
+                                navigation->topViewController())
+                          : nullptr;
+    }
+
     // Runs the action the first time its name comes up.
     void once(const std::string& name, const std::function<void()>& action) {
         if (done.insert(name).second)
@@ -843,6 +946,8 @@ protected:
     std::vector<unsigned> textPicture;
     std::string pickedFamily;
     bool modifiedDragPending = false;
+    std::map<ui::IndexPath, graphics::AffineTransform> cardTransforms;
+    std::vector<unsigned> headerPicture;
 };
 
 template <class T> void append(std::vector<T>& to, std::vector<T> more) {
@@ -886,6 +991,12 @@ TEST_F(EndToEnd, PutsTextOverTheItemRestylesMovesScalesTurnsAndDeletesIt) {
     append(steps, openingAnItem());
     append(steps, textOverlays());
     walk(steps, testsupport::sandbox() / "text.png");
+}
+
+TEST_F(EndToEnd, TheCardsAndProfileTabsShowTheirScreensAndTheLoginScreenOpensAndCloses) {
+    std::vector<Step> steps = toTheGrid();
+    append(steps, theOtherTabs());
+    walk(steps, testsupport::sandbox() / "tabs.png");
 }
 
 TEST_F(EndToEnd, OnThePadTheDetailPlayerFollowsThePadFactor) {
