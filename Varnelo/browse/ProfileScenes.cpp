@@ -4,6 +4,7 @@
 #include "Varnelo/browse/PinterestCollectionView.h"
 #include "Varnelo/browse/PinterestLayout.h"
 #include "Varnelo/browse/ProfileViewController.h"
+#include "Varnelo/browse/SelectFileViewController.h"
 #include "graphics/Image.h"
 #include "services/AnimationView.h"
 #include "ui/LayoutConstraint.h"
@@ -15,6 +16,7 @@ namespace varnelo {
 namespace {
 
 constexpr const char* loginSegue = "LoginSegue";
+constexpr const char* selectFileSegue = "selectFileSegue";
 constexpr double headerHeight = 160;
 constexpr double thumbnailSize = 80;
 constexpr double lineHeight = 24;
@@ -78,18 +80,19 @@ std::shared_ptr<ui::ImageView> makeThumbnail(ui::View& root, ui::View& header) {
     return thumbnail;
 }
 
-std::shared_ptr<ui::Button> makeEditButton(ui::View& root, ui::View& above,
-                                           const std::shared_ptr<ui::Responder>& owner) {
+// An outlined button whose tap performs the segue, as a storyboard segue is a button's.
+std::shared_ptr<ui::Button> makeSegueButton(ui::View& root, ui::View& above,
+                                            const std::string& title, const char* segue,
+                                            const std::shared_ptr<ui::Responder>& owner) {
     auto button = placed(ui::Button::make());
-    button->setTitle("Edit Profile");
+    button->setTitle(title);
     button->layer()->setBorderWidth(1);
     button->layer()->setBorderColor(graphics::Color::white());
     button->layer()->setCornerRadius(editButtonHeight / 2);
-    // The nib's connection to the login screen, as a storyboard segue is a button's.
     button->addAction(
-        [weak = std::weak_ptr<ui::Responder>(owner)](ui::Control& sender) {
+        [weak = std::weak_ptr<ui::Responder>(owner), segue](ui::Control& sender) {
             if (auto screen = std::dynamic_pointer_cast<ui::ViewController>(weak.lock()))
-                screen->performSegue(loginSegue, sender.shared_from_this());
+                screen->performSegue(segue, sender.shared_from_this());
         },
         ui::ControlEvent::touchUpInside);
     root.addSubview(button);
@@ -122,8 +125,10 @@ buildProfileNib(const std::shared_ptr<ui::Responder>& owner) {
         makeLabel("0 Followers", ui::Font::systemFont(14), graphics::Color::secondaryLabel());
     root->addSubview(followers);
     stack(*followers, *root, name->bottomAnchor(), 2, {fieldWidth, lineHeight});
-    auto edit = makeEditButton(*root, *followers, owner);
-    auto grid = makeGrid(*root, *edit);
+    auto edit = makeSegueButton(*root, *followers, "Edit Profile", loginSegue, owner);
+    auto upload = makeSegueButton(*root, *edit, "Upload", selectFileSegue, owner);
+    upload->accessibilityIdentifier = "upload";
+    auto grid = makeGrid(*root, *upload);
 
     if (auto screen = std::dynamic_pointer_cast<ProfileViewController>(owner)) {
         screen->animationView = header;
@@ -231,6 +236,11 @@ ui::SegueDefinition loginSegueDefinition() {
     return segue;
 }
 
+ui::SegueDefinition selectFileSegueDefinition() {
+    return ui::SegueDefinition(ProfileViewController::sceneIdentifier, selectFileSegue,
+                               SelectFileViewController::sceneIdentifier, ui::SegueKind::show);
+}
+
 } // namespace
 
 void registerProfileScenes(ui::StoryboardDefinition& definition) {
@@ -241,6 +251,7 @@ void registerProfileScenes(ui::StoryboardDefinition& definition) {
     definition.scenes[LoginViewController::sceneIdentifier] =
         ui::sceneBuiltBy<LoginViewController>(buildLoginView);
     definition.segues.push_back(loginSegueDefinition());
+    definition.segues.push_back(selectFileSegueDefinition());
 }
 
 } // namespace varnelo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Error.h"
+#include "foundation/Url.h"
 #include "net/ReadLimit.h"
 
 #include <optional>
@@ -14,5 +15,11 @@ namespace varnelo {
 // picture or movie is empty.
 [[nodiscard]] foundation::Expected<std::string>
 readMedia(const std::string& address, std::optional<net::ReadLimit> limit = std::nullopt);
+
+// The whole file at a local `file:` address, read on the calling thread. Fails for any other
+// address, for anything but a regular file (a folder, a device, a missing file) and for a file
+// longer than the limit, whether its size says so or its bytes run past it while it is read.
+[[nodiscard]] foundation::Expected<std::string> readLocalFile(const foundation::Url& url,
+                                                              net::ReadLimit limit = {});
 
 } // namespace varnelo

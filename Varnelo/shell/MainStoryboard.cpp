@@ -3,6 +3,7 @@
 #include "Varnelo/browse/CardScenes.h"
 #include "Varnelo/browse/ProfileScenes.h"
 #include "Varnelo/browse/SearchScenes.h"
+#include "Varnelo/browse/UploadScenes.h"
 #include "Varnelo/detail/DetailScenes.h"
 #include "Varnelo/shell/SplashViewController.h"
 #include "Varnelo/shell/TabbarViewController.h"
@@ -62,6 +63,7 @@ void registerMainStoryboard() {
     registerSearchScenes(main);
     registerCardScenes(main);
     registerProfileScenes(main);
+    registerUploadScenes(main);
     registerDetailScenes(main);
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }

@@ -30,6 +30,7 @@ struct Color {
     static constexpr Color systemBlue() { return rgb(0, 122, 255); }
     static constexpr Color systemPink() { return rgb(255, 45, 85); }
     static constexpr Color systemPurple() { return rgb(175, 82, 222); }
+    static constexpr Color systemGreen() { return rgb(52, 199, 89); }
 
     // The platform's semantic colours in its dark appearance, which the app runs in: what the
     // kit draws when a screen sets no colour, so uncoloured text reads on the black screens.

@@ -19,6 +19,10 @@ public:
     [[nodiscard]] const std::shared_ptr<const graphics::Image>& image() const { return image_; }
     void setImage(std::shared_ptr<const graphics::Image> image);
 
+    // How many times a run of animation images repeats (0: without end). Kept for the screens
+    // that set it; this view shows one still image and runs no image sequence, so nothing reads it.
+    int animationRepeatCount = 0;
+
     // The image's size in points; no preference without an image.
     [[nodiscard]] graphics::Size intrinsicContentSize() const override;
     [[nodiscard]] graphics::Size sizeThatFits(graphics::Size size) const override;

@@ -2,6 +2,7 @@
 
 #include "Varnelo/browse/BrowseNibs.h"
 #include "Varnelo/browse/ProfileScenes.h"
+#include "Varnelo/browse/UploadScenes.h"
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
@@ -19,6 +20,8 @@ void ProfileRoad::SetUp() {
         return varnelo::GifDetailViewController::make();
     };
     varnelo::registerProfileScenes(main);
+    varnelo::registerUploadScenes(main);
+    extendStoryboard(main);
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }
 

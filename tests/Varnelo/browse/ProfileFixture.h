@@ -4,6 +4,7 @@
 #include "Varnelo/browse/ProfileViewController.h"
 #include "ui/InputDriver.h"
 #include "ui/NavigationController.h"
+#include "ui/Storyboard.h"
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ class ProfileRoad : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Lets a fixture change the "Main" storyboard before it is registered.
+    virtual void extendStoryboard(ui::StoryboardDefinition&) {}
 
     void openProfile();
     // Taps the edit button and lets the presentation end; null when no login screen came.

@@ -1,4 +1,5 @@
 #include "dispatch/MainLoop.h"
+#include "ui/ImageView.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -267,6 +268,15 @@ TEST(View, FindsViewsByTagAndIdentifier) {
     EXPECT_EQ(root->viewWithTag(7), grandchild);
     EXPECT_EQ(root->viewWithIdentifier("deleteView"), grandchild);
     EXPECT_EQ(root->viewWithIdentifier("other"), nullptr);
+}
+
+TEST(ImageView, KeepsItsAnimationRepeatCountAcrossImages) {
+    auto view = ui::ImageView::make();
+    EXPECT_EQ(view->animationRepeatCount, 0) << "repeats without end unless told";
+    view->animationRepeatCount = 50;
+    view->setImage(graphics::Image::make(1, 1, {255, 0, 0, 255}));
+    view->setImage(nullptr);
+    EXPECT_EQ(view->animationRepeatCount, 50);
 }
 
 } // namespace

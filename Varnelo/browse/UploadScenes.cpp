@@ -1,0 +1,291 @@
+#include "Varnelo/browse/UploadScenes.h"
+
+#include "Varnelo/browse/GifsCollectionViewCell.h"
+#include "Varnelo/browse/SelectFileViewController.h"
+#include "Varnelo/browse/TextModalViewController.h"
+#include "Varnelo/browse/UploadFileViewController.h"
+#include "services/AnimationView.h"
+#include "ui/FlowLayout.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/NavigationItem.h"
+#include "ui/Nib.h"
+#include "ui/Screen.h"
+#include "ui/WeakSelf.h"
+
+namespace varnelo {
+namespace {
+
+constexpr double margin = 16;
+constexpr double rowHeight = 44;
+constexpr double imageHeight = 200;
+constexpr double tagListHeight = 60;
+constexpr double panelSize = 220;
+constexpr double modalWidth = 300;
+constexpr double modalHeight = 320;
+constexpr double modalAnimationHeight = 100;
+constexpr graphics::Size tagSize{80, 32};
+constexpr graphics::Color panelColor = graphics::Color::rgb(28, 28, 30);
+constexpr graphics::Color accentColor = graphics::Color::rgb(250, 125, 104);
+
+template <class View> std::shared_ptr<View> placed(std::shared_ptr<View> view) {
+    view->translatesAutoresizingMaskIntoConstraints = false;
+    return view;
+}
+
+// Pins the view to the container's sides (inset by `inset`), its top `below` the anchor;
+// returns its height constraint.
+std::shared_ptr<ui::LayoutConstraint> stackRow(ui::View& view, ui::View& container,
+                                               const ui::LayoutAnchor& anchor, double below,
+                                               double height, double inset = margin) {
+    auto heightConstraint = view.heightAnchor().constraintEqualToConstant(height);
+    ui::LayoutConstraint::activate({
+        view.topAnchor().constraintEqualTo(anchor, below),
+        view.leftAnchor().constraintEqualTo(container.leftAnchor(), inset),
+        view.rightAnchor().constraintEqualTo(container.rightAnchor(), -inset),
+        heightConstraint,
+    });
+    return heightConstraint;
+}
+
+// Named by its action, so it can be found in the tree.
+std::shared_ptr<ui::Button> makeButton(const std::string& title,
+                                       const std::shared_ptr<ui::Responder>& target,
+                                       const std::string& action) {
+    auto button = placed(ui::Button::make());
+    button->accessibilityIdentifier = action;
+    button->setTitle(title);
+    button->setTitleColor(graphics::Color::white());
+    button->setBackgroundColor(accentColor);
+    button->addTarget(target, action, ui::ControlEvent::touchUpInside);
+    return button;
+}
+
+// ---- File selection -------------------------------------------------------------------------
+
+std::shared_ptr<ui::CollectionView> makeFileGrid(SelectFileViewController& screen) {
+    auto grid = placed(ui::CollectionView::make(graphics::Rect{}, ui::FlowLayout::make()));
+    grid->setBackgroundColor(graphics::Color::black());
+    grid->registerNib(ui::Nib::named(GifsCollectionViewCell::nibName),
+                      SelectFileViewController::cellIdentifier);
+    const auto owner = ui::weakSelf(&screen).lock();
+    grid->setDataSource(owner);
+    grid->setDelegate(owner);
+    return grid;
+}
+
+std::shared_ptr<ui::View> buildSelectFileView(ui::ViewController& owner) {
+    auto& screen = static_cast<SelectFileViewController&>(owner);
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black());
+    // Drawn behind the grid; the screen gives it nothing to play.
+    auto animation = placed(services::AnimationView::make());
+    auto grid = makeFileGrid(screen);
+    for (const std::shared_ptr<ui::View>& view :
+         {std::shared_ptr<ui::View>(animation), std::shared_ptr<ui::View>(grid)}) {
+        root->addSubview(view);
+        const auto safeArea = root->safeAreaLayoutGuide();
+        ui::LayoutConstraint::activate({
+            view->topAnchor().constraintEqualTo(safeArea.topAnchor()),
+            view->leftAnchor().constraintEqualTo(root->leftAnchor()),
+            view->bottomAnchor().constraintEqualTo(safeArea.bottomAnchor()),
+            view->rightAnchor().constraintEqualTo(root->rightAnchor()),
+        });
+    }
+    owner.setTitle("Select File");
+    owner.navigationItem()->rightBarButtonItems = {ui::BarButtonItem::make(
+        "Next", owner.shared_from_this(), SelectFileViewController::nextAction)};
+    screen.animationView = animation;
+    screen.collectionView = grid;
+    return root;
+}
+
+// ---- Upload ---------------------------------------------------------------------------------
+
+struct UploadViews {
+    std::shared_ptr<ui::Button> close = placed(ui::Button::make());
+    std::shared_ptr<ui::ImageView> image = placed(ui::ImageView::make(graphics::Rect{}));
+    std::shared_ptr<ui::Label> progress = placed(ui::Label::make());
+    std::shared_ptr<ui::TextField> tagsField = placed(ui::TextField::make());
+    std::shared_ptr<ui::Button> addTag;
+    std::shared_ptr<ui::CollectionView> tags;
+    std::shared_ptr<ui::Button> upload;
+    std::shared_ptr<ui::View> container = placed(ui::View::make());
+    std::shared_ptr<services::AnimationView> progressAnimation =
+        placed(services::AnimationView::make());
+    std::shared_ptr<ui::LayoutConstraint> imageHeight;
+};
+
+std::shared_ptr<ui::CollectionView> makeTagList(UploadFileViewController& screen) {
+    auto layout = ui::FlowLayout::make();
+    layout->itemSize = tagSize;
+    layout->scrollDirection = ui::ScrollDirection::horizontal;
+    auto tags = placed(ui::CollectionView::make(graphics::Rect{}, layout));
+    tags->setBackgroundColor(graphics::Color::black());
+    tags->registerClass<ui::CollectionViewCell>(UploadFileViewController::tagCellIdentifier);
+    const auto owner = ui::weakSelf(&screen).lock();
+    tags->setDataSource(owner);
+    tags->setDelegate(owner);
+    return tags;
+}
+
+UploadViews makeUploadViews(UploadFileViewController& screen) {
+    UploadViews views;
+    const auto owner = screen.shared_from_this();
+    views.close->setImage(graphics::Image::named("close"));
+    views.close->accessibilityIdentifier = UploadFileViewController::closeAction;
+    views.close->addTarget(owner, UploadFileViewController::closeAction,
+                           ui::ControlEvent::touchUpInside);
+    views.image->contentMode = ui::ContentMode::scaleAspectFit;
+    views.progress->textAlignment = ui::TextAlignment::center;
+    views.tagsField->placeholder = "Tags";
+    views.addTag = makeButton("Add Tag", owner, UploadFileViewController::addTagAction);
+    views.tags = makeTagList(screen);
+    views.upload = makeButton("Upload", owner, UploadFileViewController::uploadAction);
+    views.container->setBackgroundColor(panelColor);
+    views.container->layer()->setCornerRadius(margin);
+    views.container->setHidden(true);
+    views.progressAnimation->contentMode = ui::ContentMode::scaleAspectFit;
+    return views;
+}
+
+void placeUploadViews(ui::View& root, UploadViews& views) {
+    const auto top = root.safeAreaLayoutGuide().topAnchor();
+    root.addSubview(views.close);
+    ui::LayoutConstraint::activate({
+        views.close->topAnchor().constraintEqualTo(top, 8),
+        views.close->leftAnchor().constraintEqualTo(root.leftAnchor(), margin),
+        views.close->widthAnchor().constraintEqualToConstant(rowHeight),
+        views.close->heightAnchor().constraintEqualToConstant(rowHeight),
+    });
+    root.addSubview(views.image);
+    views.imageHeight = stackRow(*views.image, root, views.close->bottomAnchor(), 8, imageHeight);
+    struct Row {
+        std::shared_ptr<ui::View> view;
+        double height;
+    };
+    std::shared_ptr<ui::View> above = views.image;
+    for (const Row& row : {Row{views.progress, rowHeight}, Row{views.tagsField, rowHeight},
+                           Row{views.addTag, rowHeight}, Row{views.tags, tagListHeight},
+                           Row{views.upload, rowHeight}}) {
+        root.addSubview(row.view);
+        stackRow(*row.view, root, above->bottomAnchor(), 8, row.height);
+        above = row.view;
+    }
+    root.addSubview(views.container);
+    ui::LayoutConstraint::activate({
+        views.container->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+        views.container->centerYAnchor().constraintEqualTo(root.centerYAnchor()),
+        views.container->widthAnchor().constraintEqualToConstant(panelSize),
+        views.container->heightAnchor().constraintEqualToConstant(panelSize),
+    });
+    views.container->addSubview(views.progressAnimation);
+    stackRow(*views.progressAnimation, *views.container, views.container->topAnchor(), 0, panelSize,
+             0);
+}
+
+void connectUploadViews(UploadFileViewController& screen, const UploadViews& views) {
+    screen.progressLabel = views.progress;
+    screen.tagsCollectionView = views.tags;
+    screen.tagsTextField = views.tagsField;
+    screen.uploadContainer = views.container;
+    screen.imageToUpload = views.image;
+    screen.uploadProgressView = views.progressAnimation;
+    screen.imageContainerHeight = views.imageHeight;
+}
+
+std::shared_ptr<ui::View> buildUploadView(ui::ViewController& owner) {
+    auto& screen = static_cast<UploadFileViewController&>(owner);
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black());
+    auto views = makeUploadViews(screen);
+    placeUploadViews(*root, views);
+    connectUploadViews(screen, views);
+    return root;
+}
+
+// ---- Tag entry ------------------------------------------------------------------------------
+
+struct ModalViews {
+    std::shared_ptr<ui::View> panel = placed(ui::View::make());
+    std::shared_ptr<ui::TextField> title = placed(ui::TextField::make());
+    std::shared_ptr<ui::TextField> text = placed(ui::TextField::make());
+    std::shared_ptr<ui::Label> info = placed(ui::Label::make());
+    std::shared_ptr<services::AnimationView> animation = placed(services::AnimationView::make());
+    std::shared_ptr<ui::Button> confirm;
+    std::shared_ptr<ui::Button> dismiss;
+};
+
+ModalViews makeModalViews(const std::shared_ptr<ui::Responder>& owner) {
+    ModalViews views;
+    views.panel->setBackgroundColor(panelColor);
+    views.title->setText("New Tag");
+    views.text->placeholder = "Enter a tag";
+    views.info->textAlignment = ui::TextAlignment::center;
+    views.confirm = makeButton("Confirm", owner, TextModalViewController::confirmAction);
+    views.dismiss = makeButton("Dismiss", owner, TextModalViewController::dismissAction);
+    views.dismiss->setBackgroundColor(graphics::Color::darkGray());
+    return views;
+}
+
+void placeModalViews(ui::View& root, const ModalViews& views) {
+    root.addSubview(views.panel);
+    ui::LayoutConstraint::activate({
+        views.panel->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+        views.panel->centerYAnchor().constraintEqualTo(root.centerYAnchor()),
+        views.panel->widthAnchor().constraintEqualToConstant(modalWidth),
+        views.panel->heightAnchor().constraintEqualToConstant(modalHeight),
+    });
+    struct Row {
+        std::shared_ptr<ui::View> view;
+        double height;
+    };
+    ui::View& panel = *views.panel;
+    std::optional<ui::LayoutAnchor> above;
+    for (const Row& row :
+         {Row{views.title, rowHeight}, Row{views.text, rowHeight},
+          Row{views.animation, modalAnimationHeight}, Row{views.info, rowHeight / 2},
+          Row{views.confirm, rowHeight / 1.5}, Row{views.dismiss, rowHeight / 1.5}}) {
+        panel.addSubview(row.view);
+        stackRow(*row.view, panel, above ? *above : panel.topAnchor(), 8, row.height);
+        above = row.view->bottomAnchor();
+    }
+}
+
+std::shared_ptr<ui::View> buildModalView(ui::ViewController& owner) {
+    auto& modal = static_cast<TextModalViewController&>(owner);
+    auto root = ui::View::make(ui::Screen::main().bounds());
+    root->setBackgroundColor(graphics::Color::black().withAlphaComponent(0.5));
+    const auto views = makeModalViews(owner.shared_from_this());
+    placeModalViews(*root, views);
+    modal.modalContainer = views.panel;
+    modal.modalTitle = views.title;
+    modal.modalText = views.text;
+    modal.infoLabel = views.info;
+    modal.animatedView = views.animation;
+    modal.confirmButton = views.confirm;
+    return root;
+}
+
+ui::SegueDefinition uploadSegueDefinition() {
+    ui::SegueDefinition segue(
+        SelectFileViewController::sceneIdentifier, SelectFileViewController::uploadSegue,
+        UploadFileViewController::sceneIdentifier, ui::SegueKind::presentModally);
+    segue.presentationStyle = ui::ModalPresentationStyle::fullScreen;
+    segue.transitionStyle = ui::ModalTransitionStyle::coverVertical;
+    return segue;
+}
+
+} // namespace
+
+void registerUploadScenes(ui::StoryboardDefinition& definition) {
+    GifsCollectionViewCell::registerNib();
+    definition.scenes[SelectFileViewController::sceneIdentifier] =
+        ui::sceneBuiltBy<SelectFileViewController>(buildSelectFileView);
+    definition.scenes[UploadFileViewController::sceneIdentifier] =
+        ui::sceneBuiltBy<UploadFileViewController>(buildUploadView);
+    definition.scenes[TextModalViewController::sceneIdentifier] =
+        ui::sceneBuiltBy<TextModalViewController>(buildModalView);
+    definition.segues.push_back(uploadSegueDefinition());
+}
+
+} // namespace varnelo
