@@ -3,8 +3,11 @@
 // slides the detail screen up; it plays the item large, keeps it as a favourite and closes,
 // and the favourites list shows it first; its options sheet saves and shares; text typed over
 // it is restyled, pinched and turned with the window's modified drags, and deleted; the Cards
-// tab plays its cards, the Profile tab its header, and the login screen opens and closes. The checks look
-// at the rendered frames as well as at the view tree.
+// tab plays its cards, the Profile tab its header, and the login screen opens and closes; the
+// profile's Upload button leads to the file selection screen and on to the upload screen, where a
+// tag is added and the upload reads the file without sending anything. The checks look at the
+// rendered frames as well as at the view tree.
+#include "../Varnelo/service/RecordingServer.h"
 #include "PngPixels.h"
 #include "Varnelo/browse/BrowseNibs.h"
 #include "Varnelo/browse/CardsViewController.h"
@@ -14,6 +17,9 @@
 #include "Varnelo/browse/LoginViewController.h"
 #include "Varnelo/browse/ProfileViewController.h"
 #include "Varnelo/browse/SearchViewController.h"
+#include "Varnelo/browse/SelectFileViewController.h"
+#include "Varnelo/browse/TextModalViewController.h"
+#include "Varnelo/browse/UploadFileViewController.h"
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
 #include "Varnelo/shell/AppDelegate.h"
@@ -27,6 +33,9 @@
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
 #include "foundation/Sandbox.h"
+#include "photos/Asset.h"
+#include "platform/imageio/MediaFixtures.h"
+#include "platform/photos/LibraryFixtures.h"
 #include "platform/ui/ViewSearch.h"
 #include "render/Canvas.h"
 #include "render/Presentation.h"
@@ -632,6 +641,109 @@ protected:
         };
     }
 
+    // From the Profile tab to the upload screen and its tag modal. `libraryRecords` must hold the
+    // records the test fills the file grid with.
+    std::vector<Step> theUploadRoad() {
+        return {
+            {"the splash hands over to the tabs",
+             [] {
+                 const auto tabBar = tabs();
+                 return tabBar && tabBar->appearanceState() == ui::AppearanceState::appeared;
+             }},
+            {"the profile's Upload button shows the file selection screen with an empty grid",
+             [this] {
+                 once("profile", [this] { tapTab(profileTab); });
+                 const auto profile = profileScreen();
+                 if (!profile)
+                     return selectFileScreen() != nullptr && selectFileShownEmpty();
+                 once("upload", [this, profile] {
+                     const auto button = profile->view()->viewWithIdentifier("upload");
+                     ASSERT_TRUE(button);
+                     driver().tap(*button);
+                 });
+                 return false;
+             }},
+            {"an item of the filled grid opens the upload screen",
+             [this] {
+                 const auto screen = selectFileScreen();
+                 const auto grid = screen->collectionView.lock();
+                 once("fill", [screen, grid, this] {
+                     screen->images = libraryRecords;
+                     grid->reloadData();
+                     grid->layoutIfNeeded();
+                 });
+                 const auto cell = grid->cellForItem(ui::IndexPath::make(0, 0));
+                 if (cell)
+                     once("pick", [this, cell] { driver().tap(*cell); });
+                 const auto upload = uploadScreen();
+                 return upload && upload->appearanceState() == ui::AppearanceState::appeared;
+             }},
+            {"a tag typed in the modal is added", [this] { return addTag("cats"); }},
+            {"upload shows the panel over one tag and sends nothing",
+             [this] {
+                 const auto upload = uploadScreen();
+                 once("close modal", [upload, this] {
+                     driver().tap(
+                         *uitest::controlSending(*upload->presentedViewController()->view(),
+                                                 varnelo::TextModalViewController::dismissAction));
+                 });
+                 if (upload->presentedViewController())
+                     return false;
+                 once("upload tap", [upload, this] {
+                     driver().tap(*uitest::controlSending(
+                         *upload->view(), varnelo::UploadFileViewController::uploadAction));
+                 });
+                 const auto container = upload->uploadContainer.lock();
+                 const auto tags = upload->tagsCollectionView.lock();
+                 finding = std::to_string(tags->visibleCells().size()) + " tag cells";
+                 return !container->isHidden() && tags->visibleCells().size() == 1 &&
+                        network.targets().empty();
+             }},
+        };
+    }
+
+    [[nodiscard]] static std::shared_ptr<varnelo::SelectFileViewController> selectFileScreen() {
+        const auto navigation =
+            std::dynamic_pointer_cast<ui::NavigationController>(tabs()->selectedViewController());
+        return navigation ? std::dynamic_pointer_cast<varnelo::SelectFileViewController>(
+                                navigation->topViewController())
+                          : nullptr;
+    }
+
+    [[nodiscard]] static bool selectFileShownEmpty() {
+        const auto screen = selectFileScreen();
+        const auto grid = screen->collectionView.lock();
+        return screen->appearanceState() == ui::AppearanceState::appeared && grid &&
+               grid->numberOfItems(0) == 0 && grid->visibleCells().empty();
+    }
+
+    [[nodiscard]] static std::shared_ptr<varnelo::UploadFileViewController> uploadScreen() {
+        // Presented over the whole window, from the tabs that hold the file selection screen.
+        const auto presenter = tabs();
+        return presenter ? std::dynamic_pointer_cast<varnelo::UploadFileViewController>(
+                               presenter->presentedViewController())
+                         : nullptr;
+    }
+
+    // Opens the modal, types the tag and confirms it; true once the upload screen holds it.
+    bool addTag(const std::string& tag) {
+        const auto upload = uploadScreen();
+        once("add tag", [upload, this] {
+            driver().tap(*uitest::controlSending(*upload->view(),
+                                                 varnelo::UploadFileViewController::addTagAction));
+        });
+        const auto modal = std::dynamic_pointer_cast<varnelo::TextModalViewController>(
+            upload->presentedViewController());
+        if (!modal || modal->appearanceState() != ui::AppearanceState::appeared)
+            return false;
+        once("type tag", [modal, tag, this] {
+            driver().tap(*modal->modalText.lock());
+            driver().type(tag);
+            driver().tap(*modal->confirmButton.lock());
+        });
+        return upload->tags() == std::vector<std::string>{tag};
+    }
+
     [[nodiscard]] static std::shared_ptr<varnelo::CardsViewController> cardsScreen() {
         return std::dynamic_pointer_cast<varnelo::CardsViewController>(
             tabs()->selectedViewController());
@@ -948,6 +1060,8 @@ protected:
     bool modifiedDragPending = false;
     std::map<ui::IndexPath, graphics::AffineTransform> cardTransforms;
     std::vector<unsigned> headerPicture;
+    std::vector<varnelo::Images> libraryRecords;
+    servicetest::RecordingServer network;
 };
 
 template <class T> void append(std::vector<T>& to, std::vector<T> more) {
@@ -997,6 +1111,17 @@ TEST_F(EndToEnd, TheCardsAndProfileTabsShowTheirScreensAndTheLoginScreenOpensAnd
     std::vector<Step> steps = toTheGrid();
     append(steps, theOtherTabs());
     walk(steps, testsupport::sandbox() / "tabs.png");
+}
+
+TEST_F(EndToEnd, TheUploadRoadAddsATagAndReadsTheChosenFileWithoutSendingIt) {
+    testsupport::ScopedEnv uploadUrl("VARNELO_UPLOAD_URL", network.baseUrl() + "/addGif");
+    const auto identifier = testsupport::addPhoto(testsupport::readBytes(testsupport::pngPhoto()));
+    const auto assets = photos::Asset::fetchAssets({identifier});
+    ASSERT_FALSE(assets.empty());
+    libraryRecords.push_back(
+        {nullptr, identifier, foundation::Url::fileUrl(assets.front().resources.front().file)});
+    walk(theUploadRoad(), testsupport::sandbox() / "upload.png");
+    EXPECT_TRUE(network.targets().empty());
 }
 
 TEST_F(EndToEnd, OnThePadTheDetailPlayerFollowsThePadFactor) {
