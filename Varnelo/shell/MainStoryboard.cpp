@@ -3,6 +3,7 @@
 #include "Varnelo/browse/CardScenes.h"
 #include "Varnelo/browse/ProfileScenes.h"
 #include "Varnelo/browse/SearchScenes.h"
+#include "Varnelo/browse/UploadGifScene.h"
 #include "Varnelo/detail/DetailScenes.h"
 #include "Varnelo/shell/SplashViewController.h"
 #include "Varnelo/shell/TabbarViewController.h"
@@ -63,6 +64,7 @@ void registerMainStoryboard() {
     registerCardScenes(main);
     registerProfileScenes(main);
     registerDetailScenes(main);
+    registerUploadGifScene(main);
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }
 

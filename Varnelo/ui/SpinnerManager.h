@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/ProgressOverlayState.h"
+
 #include <optional>
 #include <string>
 
@@ -7,8 +9,8 @@ namespace varnelo {
 
 // A front for the progress overlay: a spinner with a status text, optionally on a dark mask,
 // and its dismissal. It keeps no state; the overlay's style it sets stays for every later user
-// of the overlay. Every call may come from any thread and takes effect later on the main
-// queue, in the order of the calls.
+// of the overlay. Every call may come from any thread; showing and hiding take effect later on
+// the main queue, in the order of the calls (the style as the overlay applies settings).
 class SpinnerManager {
 public:
     // Made on first use and kept for the life of the process.
@@ -23,6 +25,9 @@ public:
     // Dismisses the overlay after the delay in seconds (none: at once), or at once when
     // `immediately` is set whatever the delay.
     void hide(std::optional<double> after = std::nullopt, bool immediately = false);
+    // Dismisses at once, but only while `shown` is still the overlay's latest display: never
+    // what someone else showed afterwards.
+    void hideDisplay(services::ProgressOverlayDisplay shown);
 
 private:
     SpinnerManager() = default;
