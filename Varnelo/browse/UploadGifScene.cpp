@@ -32,7 +32,7 @@ constexpr double tagsHeight = 56;
 constexpr double actionsHeight = 72;
 constexpr double pictureSide = 44;
 constexpr double buttonSide = 36;
-constexpr double readMoreWidth = 84;
+constexpr double readMoreWidth = 110;
 constexpr double lineHeight = 20;
 // Two lines of the comment's font: the scene's comment needs more, so it is cut off.
 constexpr double commentHeight = 36;

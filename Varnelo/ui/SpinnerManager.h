@@ -20,8 +20,8 @@ public:
     SpinnerManager& operator=(const SpinnerManager&) = delete;
 
     // With a background, first styles the overlay: black mask, white content on a clear box,
-    // and a background layer of black at 0.8.
-    void show(const std::string& status, bool withBackground);
+    // and a background layer of black at 0.8. Returns the display this show will be.
+    services::ProgressOverlayDisplay show(const std::string& status, bool withBackground);
     // Dismisses the overlay after the delay in seconds (none: at once), or at once when
     // `immediately` is set whatever the delay.
     void hide(std::optional<double> after = std::nullopt, bool immediately = false);

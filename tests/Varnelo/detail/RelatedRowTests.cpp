@@ -1,4 +1,4 @@
-#include "BrowsingSetUp.h"
+#include "../browse/BrowsingSetUp.h"
 #include "Varnelo/browse/UploadGifScene.h"
 #include "Varnelo/browse/UploadGifViewController.h"
 #include "Varnelo/detail/CommentsTableViewCell.h"
@@ -208,6 +208,9 @@ TEST_F(RelatedRow, APreviewFadesInAgainWhenItScrollsBackIntoView) {
 TEST_F(RelatedRow, ATapHandsTheItemToTheHandlerAndDoesNothingWithoutOne) {
     open();
     waitForPreviews();
+    // The dimming overlay takes every touch until it has gone.
+    dispatch::advance(RelatedGifsTableViewCell::overlayHideDelay + ProgressOverlay::fadeDuration +
+                      0.01);
     const auto preview = previewAt(1);
     ASSERT_TRUE(preview);
     ASSERT_TRUE(driver->tap(*preview)) << driver->dump();
@@ -271,8 +274,9 @@ TEST_F(RelatedRow, ARowGoneBeforeTheAnswerStillLiftsItsOverlay) {
     driver.reset();
     window.reset();
     screen.reset();
-    EXPECT_TRUE(gone.expired());
+    // The window's queued end of the appearance lets go of the screen; the answer comes after.
     dispatch::mainloop::drain();
+    ASSERT_TRUE(gone.expired());
     ASSERT_TRUE(waitFor([&] { return server.apiRequests().size() == 1; }));
     EXPECT_TRUE(waitFor([&] { return !overlayState().isVisible; }))
         << "lifted without the clock moving";
@@ -339,8 +343,15 @@ TEST_F(RelatedRow, TheDrawnSceneShowsTheCutOffCommentWithItsReadMoreButton) {
     render::Canvas canvas(static_cast<int>(bounds.width()), static_cast<int>(bounds.height()));
     render::Renderer renderer;
     renderer.draw(*window, canvas, 1);
-    if (const char* path = std::getenv("VARNELO_SCENE_PNG"))
+    // A player's picture is decoded when first drawn; it arrives for the next frame.
+    for (const auto& path : previews->indexPathsForVisibleItems()) {
+        const auto layer = previewAt(path.item)->gifPlayer.lock()->avLayer();
+        ASSERT_TRUE(waitFor([&] { return layer->currentPicture().has_value(); }));
+    }
+    renderer.draw(*window, canvas, 1);
+    if (const char* path = std::getenv("VARNELO_SCENE_PNG")) {
         ASSERT_TRUE(canvas.writePng(path).ok());
+    }
 
     const auto button = comment->readMoreBtn.lock();
     const auto rect = button->convert(button->bounds(), nullptr);

@@ -229,8 +229,9 @@ TEST_F(ProgressOverlayTest, ADisplayDismissalTakesDownOnlyThatDisplay) {
         finishFade();
         EXPECT_EQ(state().isVisible, testCase.visibleAfter);
         EXPECT_EQ(isInWindow(), testCase.visibleAfter);
-        if (testCase.status)
+        if (testCase.status) {
             EXPECT_EQ(state().status, testCase.status);
+        }
         overlay->dismiss();
         dispatch::mainloop::drain();
         finishFade();
