@@ -36,6 +36,8 @@ void RelatedGifsTableViewCell::awakeFromNib() {
 
 void RelatedGifsTableViewCell::setupCollectionView() {
     const auto view = collectionView.lock();
+    if (!view)
+        return;
     view->registerNib(ui::Nib::named(RelatedGifsCollectionViewCell::nibName),
                       RelatedGifsCollectionViewCell::nibName);
     const auto self = std::static_pointer_cast<RelatedGifsTableViewCell>(shared_from_this());
@@ -98,6 +100,8 @@ RelatedGifsTableViewCell::makeCell(ui::CollectionView& view, const ui::IndexPath
         return cell;
     const Content item = relatedGifs_->data->at(static_cast<size_t>(indexPath.row()));
     const auto player = cell->gifPlayer.lock();
+    if (!player)
+        return cell;
     player->play(item);
     player->aspect = media::VideoGravity::resizeAspectFill;
     player->layer()->setCornerRadius(previewCornerRadius);

@@ -14,8 +14,6 @@
 
 namespace varnelo {
 
-class RelatedGifsCollectionViewCell;
-
 // The related-items row: a table row of small looping previews that fills itself. Woken from
 // its scene, it shows the dimming "Loading..." overlay, asks the service once for a search of
 // "funny" and, when a page comes, shows each of its items as a playing preview with rounded

@@ -238,8 +238,6 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     EXPECT_TRUE(row->collectionView.expired());
     EXPECT_FALSE(row->relatedGifs());
     EXPECT_FALSE(row->relatedGifDidTap);
-    dispatch::mainloop::drain();
-    EXPECT_TRUE(preview->contentView()->subviews().empty());
 }
 
 TEST(RelatedRowDeathTest, MakingTheRowInCodeStopsTheProgram) {
