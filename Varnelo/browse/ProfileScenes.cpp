@@ -5,6 +5,7 @@
 #include "Varnelo/browse/PinterestLayout.h"
 #include "Varnelo/browse/ProfileViewController.h"
 #include "Varnelo/browse/SelectFileViewController.h"
+#include "Varnelo/browse/UploadGifViewController.h"
 #include "graphics/Image.h"
 #include "services/AnimationView.h"
 #include "ui/LayoutConstraint.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* loginSegue = "LoginSegue";
 constexpr const char* selectFileSegue = "selectFileSegue";
+constexpr const char* uploadGifSegue = "uploadGifSegue";
 constexpr double headerHeight = 160;
 constexpr double thumbnailSize = 80;
 constexpr double lineHeight = 24;
@@ -128,7 +130,9 @@ buildProfileNib(const std::shared_ptr<ui::Responder>& owner) {
     auto edit = makeSegueButton(*root, *followers, "Edit Profile", loginSegue, owner);
     auto upload = makeSegueButton(*root, *edit, "Upload", selectFileSegue, owner);
     upload->accessibilityIdentifier = "upload";
-    auto grid = makeGrid(*root, *upload);
+    auto uploaded = makeSegueButton(*root, *upload, "Uploaded GIF", uploadGifSegue, owner);
+    uploaded->accessibilityIdentifier = "uploadedGif";
+    auto grid = makeGrid(*root, *uploaded);
 
     if (auto screen = std::dynamic_pointer_cast<ProfileViewController>(owner)) {
         screen->animationView = header;
@@ -241,6 +245,11 @@ ui::SegueDefinition selectFileSegueDefinition() {
                                SelectFileViewController::sceneIdentifier, ui::SegueKind::show);
 }
 
+ui::SegueDefinition uploadGifSegueDefinition() {
+    return ui::SegueDefinition(ProfileViewController::sceneIdentifier, uploadGifSegue,
+                               UploadGifViewController::sceneIdentifier, ui::SegueKind::show);
+}
+
 } // namespace
 
 void registerProfileScenes(ui::StoryboardDefinition& definition) {
@@ -252,6 +261,7 @@ void registerProfileScenes(ui::StoryboardDefinition& definition) {
         ui::sceneBuiltBy<LoginViewController>(buildLoginView);
     definition.segues.push_back(loginSegueDefinition());
     definition.segues.push_back(selectFileSegueDefinition());
+    definition.segues.push_back(uploadGifSegueDefinition());
 }
 
 } // namespace varnelo

@@ -4,6 +4,7 @@
 #include "Varnelo/browse/ProfileScenes.h"
 #include "Varnelo/browse/SearchScenes.h"
 #include "Varnelo/browse/UploadScenes.h"
+#include "Varnelo/browse/UploadGifScene.h"
 #include "Varnelo/detail/DetailScenes.h"
 #include "Varnelo/shell/SplashViewController.h"
 #include "Varnelo/shell/TabbarViewController.h"
@@ -65,6 +66,7 @@ void registerMainStoryboard() {
     registerProfileScenes(main);
     registerUploadScenes(main);
     registerDetailScenes(main);
+    registerUploadGifScene(main);
     ui::Storyboard::registerStoryboard("Main", std::move(main));
 }
 

@@ -1,6 +1,5 @@
 #include "Varnelo/ui/SpinnerManager.h"
 
-#include "dispatch/Queue.h"
 #include "services/ProgressOverlay.h"
 
 namespace varnelo {
@@ -20,18 +19,23 @@ SpinnerManager& SpinnerManager::shared() {
     return manager;
 }
 
-void SpinnerManager::show(const std::string& status, bool withBackground) {
-    dispatch::Queue::main().async([status, withBackground] {
-        const auto& overlay = services::ProgressOverlay::shared();
-        if (withBackground)
-            applyDarkStyle(*overlay);
-        overlay->show(status);
-    });
+// The overlay queues its own work in call order, so calling it directly keeps the order of these
+// calls and lets a show name its display at once.
+services::ProgressOverlayDisplay SpinnerManager::show(const std::string& status,
+                                                      bool withBackground) {
+    const auto& overlay = services::ProgressOverlay::shared();
+    if (withBackground)
+        applyDarkStyle(*overlay);
+    return overlay->show(status);
 }
 
 void SpinnerManager::hide(std::optional<double> after, bool immediately) {
     const double delay = immediately ? 0 : after.value_or(0);
-    dispatch::Queue::main().async([delay] { services::ProgressOverlay::shared()->dismiss(delay); });
+    services::ProgressOverlay::shared()->dismiss(delay);
+}
+
+void SpinnerManager::hideDisplay(services::ProgressOverlayDisplay shown) {
+    services::ProgressOverlay::shared()->dismissDisplay(shown);
 }
 
 } // namespace varnelo

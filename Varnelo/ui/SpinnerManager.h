@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/ProgressOverlayState.h"
+
 #include <optional>
 #include <string>
 
@@ -7,8 +9,8 @@ namespace varnelo {
 
 // A front for the progress overlay: a spinner with a status text, optionally on a dark mask,
 // and its dismissal. It keeps no state; the overlay's style it sets stays for every later user
-// of the overlay. Every call may come from any thread and takes effect later on the main
-// queue, in the order of the calls.
+// of the overlay. Every call may come from any thread; showing and hiding take effect later on
+// the main queue, in the order of the calls (the style as the overlay applies settings).
 class SpinnerManager {
 public:
     // Made on first use and kept for the life of the process.
@@ -18,11 +20,14 @@ public:
     SpinnerManager& operator=(const SpinnerManager&) = delete;
 
     // With a background, first styles the overlay: black mask, white content on a clear box,
-    // and a background layer of black at 0.8.
-    void show(const std::string& status, bool withBackground);
+    // and a background layer of black at 0.8. Returns the display this show will be.
+    services::ProgressOverlayDisplay show(const std::string& status, bool withBackground);
     // Dismisses the overlay after the delay in seconds (none: at once), or at once when
     // `immediately` is set whatever the delay.
     void hide(std::optional<double> after = std::nullopt, bool immediately = false);
+    // Dismisses at once, but only while `shown` is still the overlay's latest display: never
+    // what someone else showed afterwards.
+    void hideDisplay(services::ProgressOverlayDisplay shown);
 
 private:
     SpinnerManager() = default;

@@ -32,29 +32,37 @@ ProgressOverlay::ProgressOverlay(Key) {}
 
 ProgressOverlay::~ProgressOverlay() = default;
 
-void ProgressOverlay::show(std::optional<std::string> status) {
-    queuePresentation(ProgressOverlayKind::spinner, std::move(status), 0);
+ProgressOverlayDisplay ProgressOverlay::show(std::optional<std::string> status) {
+    return queuePresentation(ProgressOverlayKind::spinner, std::move(status), 0);
 }
 
-void ProgressOverlay::showProgress(double progress, std::optional<std::string> status) {
-    queuePresentation(ProgressOverlayKind::progress, std::move(status), progress);
+ProgressOverlayDisplay ProgressOverlay::showProgress(double progress,
+                                                     std::optional<std::string> status) {
+    return queuePresentation(ProgressOverlayKind::progress, std::move(status), progress);
 }
 
-void ProgressOverlay::showSuccess(std::optional<std::string> status) {
-    queuePresentation(ProgressOverlayKind::success, std::move(status), 0);
+ProgressOverlayDisplay ProgressOverlay::showSuccess(std::optional<std::string> status) {
+    return queuePresentation(ProgressOverlayKind::success, std::move(status), 0);
 }
 
-void ProgressOverlay::showError(std::optional<std::string> status) {
-    queuePresentation(ProgressOverlayKind::error, std::move(status), 0);
+ProgressOverlayDisplay ProgressOverlay::showError(std::optional<std::string> status) {
+    return queuePresentation(ProgressOverlayKind::error, std::move(status), 0);
 }
 
-void ProgressOverlay::showInfo(std::optional<std::string> status) {
-    queuePresentation(ProgressOverlayKind::info, std::move(status), 0);
+ProgressOverlayDisplay ProgressOverlay::showInfo(std::optional<std::string> status) {
+    return queuePresentation(ProgressOverlayKind::info, std::move(status), 0);
 }
 
 void ProgressOverlay::dismiss(double delay, Completion completion) {
     queueOnMain([delay, completion = std::move(completion)](ProgressOverlay& self) {
         self.scheduleDismissal(delay, completion);
+    });
+}
+
+void ProgressOverlay::dismissDisplay(ProgressOverlayDisplay display, double delay) {
+    queueOnMain([display, delay](ProgressOverlay& self) {
+        if (self.latestDisplay_ == display)
+            self.scheduleDismissal(delay, {});
     });
 }
 
@@ -119,11 +127,14 @@ void ProgressOverlay::queueOnMain(std::function<void(ProgressOverlay&)> work) {
         [self = shared_from_this(), work = std::move(work)] { work(*self); });
 }
 
-void ProgressOverlay::queuePresentation(ProgressOverlayKind kind, std::optional<std::string> status,
-                                        double progress) {
-    queueOnMain([kind, status = std::move(status), progress](ProgressOverlay& self) {
-        self.present(kind, status, progress);
+ProgressOverlayDisplay ProgressOverlay::queuePresentation(ProgressOverlayKind kind,
+                                                          std::optional<std::string> status,
+                                                          double progress) {
+    const ProgressOverlayDisplay display{++displayCalls_};
+    queueOnMain([display, kind, status = std::move(status), progress](ProgressOverlay& self) {
+        self.present(display, kind, status, progress);
     });
+    return display;
 }
 
 void ProgressOverlay::updateSettings(std::function<void(ProgressOverlaySettings&)> change) {
@@ -138,10 +149,11 @@ void ProgressOverlay::updateSettings(std::function<void(ProgressOverlaySettings&
         queueOnMain(apply);
 }
 
-void ProgressOverlay::present(ProgressOverlayKind kind, std::optional<std::string> status,
-                              double progress) {
+void ProgressOverlay::present(ProgressOverlayDisplay display, ProgressOverlayKind kind,
+                              std::optional<std::string> status, double progress) {
     const bool appearing = !state_.isVisible;
     ++shows_;
+    latestDisplay_ = display;
     state_ = {true, kind, std::move(status), progress};
     if (!view_)
         view_ = ProgressOverlayView::make();

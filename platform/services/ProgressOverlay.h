@@ -3,6 +3,8 @@
 #include "graphics/Color.h"
 #include "services/ProgressOverlayState.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,16 +45,21 @@ public:
     explicit ProgressOverlay(Key);
     ~ProgressOverlay();
 
-    // Showing.
-    void show(std::optional<std::string> status = std::nullopt);
-    void showProgress(double progress, std::optional<std::string> status = std::nullopt);
-    void showSuccess(std::optional<std::string> status);
-    void showError(std::optional<std::string> status);
-    void showInfo(std::optional<std::string> status);
+    // Showing. Each returns the display it will be, numbered at the call.
+    ProgressOverlayDisplay show(std::optional<std::string> status = std::nullopt);
+    ProgressOverlayDisplay showProgress(double progress,
+                                        std::optional<std::string> status = std::nullopt);
+    ProgressOverlayDisplay showSuccess(std::optional<std::string> status);
+    ProgressOverlayDisplay showError(std::optional<std::string> status);
+    ProgressOverlayDisplay showInfo(std::optional<std::string> status);
     // Fades the overlay out after the delay (seconds on the main clock), then runs the
     // completion on the main queue; with nothing shown the completion just runs. A show before
     // the delay has passed cancels the dismissal and drops its completion.
     void dismiss(double delay = 0, Completion completion = {});
+    // As dismiss(delay), but only while `display` is the latest show that took effect: once
+    // any later show has, this does nothing, so a dismissal can never take down what someone
+    // else showed afterwards. A later show queued behind this call still appears.
+    void dismissDisplay(ProgressOverlayDisplay display, double delay = 0);
 
     // Settings.
     void setDefaultMaskType(ProgressOverlayMaskType maskType);
@@ -72,10 +79,11 @@ public:
 
 private:
     void queueOnMain(std::function<void(ProgressOverlay&)> work);
-    void queuePresentation(ProgressOverlayKind kind, std::optional<std::string> status,
-                           double progress);
+    ProgressOverlayDisplay queuePresentation(ProgressOverlayKind kind,
+                                             std::optional<std::string> status, double progress);
     void updateSettings(std::function<void(ProgressOverlaySettings&)> change);
-    void present(ProgressOverlayKind kind, std::optional<std::string> status, double progress);
+    void present(ProgressOverlayDisplay display, ProgressOverlayKind kind,
+                 std::optional<std::string> status, double progress);
     void placeInKeyWindow();
     void scheduleDismissal(double delay, Completion completion);
     void beginDismissal(Completion completion);
@@ -85,6 +93,9 @@ private:
     std::shared_ptr<ProgressOverlayView> view_;
     // Counts shows, so that a dismissal or a fade-out can tell that a newer show came.
     unsigned long shows_ = 0;
+    // Numbers the show calls from any thread; the display that took effect last (main queue).
+    std::atomic<std::uint64_t> displayCalls_ = 0;
+    ProgressOverlayDisplay latestDisplay_{};
 };
 
 } // namespace services

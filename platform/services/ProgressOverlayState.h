@@ -2,6 +2,7 @@
 
 #include "graphics/Color.h"
 
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ enum class ProgressOverlayStyle { light, dark, custom };
 
 // What the overlay shows.
 enum class ProgressOverlayKind { none, spinner, progress, success, error, info };
+
+// Names one display of the overlay: every show, of any kind, gets a new one when it is called.
+// Whoever showed something can dismiss just that display and never a later one.
+enum class ProgressOverlayDisplay : std::uint64_t {};
 
 // The overlay's process-wide settings; each stays until it is set again.
 struct ProgressOverlaySettings {

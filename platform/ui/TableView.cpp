@@ -3,6 +3,7 @@
 #include "ui/FatalError.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace ui {
 
@@ -35,6 +36,14 @@ void TableView::setDataSource(const std::shared_ptr<TableViewDataSource>& dataSo
 void TableView::setDelegate(const std::shared_ptr<TableViewDelegate>& delegate) {
     delegate_ = delegate;
     ScrollView::setDelegate(delegate);
+    reloadData();
+}
+
+void TableView::setStaticRows(std::vector<StaticRow> rows) {
+    assert(staticRows_.empty() && "a static table gets its rows once");
+    staticRows_ = std::move(rows);
+    for (const auto& row : staticRows_)
+        Nib::awakeTree(*row.cell);
     reloadData();
 }
 
@@ -107,6 +116,10 @@ void TableView::loadIfNeeded() {
         return;
     loaded_ = true;
     sections_.clear();
+    if (hasStaticRows()) {
+        loadStaticRows();
+        return;
+    }
     auto source = dataSource();
     if (!source) {
         setContentSize({bounds().width(), 0});
@@ -132,6 +145,18 @@ void TableView::loadIfNeeded() {
         geometry.rowTops.push_back(position);
         sections_.push_back(std::move(geometry));
     }
+    setContentSize({bounds().width(), position});
+}
+
+void TableView::loadStaticRows() {
+    SectionGeometry geometry;
+    double position = 0;
+    for (const auto& row : staticRows_) {
+        geometry.rowTops.push_back(position);
+        position += row.height;
+    }
+    geometry.rowTops.push_back(position);
+    sections_.push_back(std::move(geometry));
     setContentSize({bounds().width(), position});
 }
 
@@ -217,10 +242,7 @@ void TableView::placeRow(const IndexPath& indexPath, const Rect& frame) {
         shown->second->setFrame(frame);
         return;
     }
-    auto source = dataSource();
-    if (!source)
-        return;
-    auto cell = source->cellForRowAt(*this, indexPath);
+    auto cell = cellToPlace(indexPath);
     if (!cell || cell->superview().get() == this)
         return;
     cell->setFrame(frame);
@@ -232,6 +254,13 @@ void TableView::placeRow(const IndexPath& indexPath, const Rect& frame) {
     insertSubview(cell, 0);
     if (auto watcher = delegate())
         watcher->willDisplayCell(*this, *cell, indexPath);
+}
+
+std::shared_ptr<TableViewCell> TableView::cellToPlace(const IndexPath& indexPath) {
+    if (hasStaticRows())
+        return staticRows_[static_cast<size_t>(indexPath.row())].cell;
+    auto source = dataSource();
+    return source ? source->cellForRowAt(*this, indexPath) : nullptr;
 }
 
 void TableView::placeHeader(int section, const Rect& frame) {
@@ -273,7 +302,7 @@ void TableView::hideRow(const IndexPath& indexPath) {
     cell->removeFromSuperview();
     if (auto watcher = delegate())
         watcher->didEndDisplayingCell(*this, *cell, indexPath);
-    if (!cell->reuseIdentifier().empty())
+    if (!hasStaticRows() && !cell->reuseIdentifier().empty())
         reuseQueues_[cell->reuseIdentifier()].push_back(std::move(cell));
 }
 

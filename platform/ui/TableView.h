@@ -28,6 +28,12 @@ enum class TableViewStyle { plain, grouped };
 // willDisplay and each that leaves with didEndDisplaying, and queues cells that leave for
 // reuse. In the plain style a header stays at the top while its section is under it.
 // reloadData takes effect on the next layout pass. A tap on a row (not a drag) selects it.
+//
+// Static rows: a scene's builder may give the table its rows outright (setStaticRows), as a
+// storyboard's static table. They form one section, at their own heights; the table then asks
+// no data source and no delegate heights. Each static cell is woken (awakeFromNib over its
+// subtree) exactly once, when it is given, so its outlets must be connected before; it is
+// shown and hidden like an ordinary row but never queued for reuse nor dequeued.
 // Main queue only.
 class TableView : public ScrollView {
     struct Key {
@@ -36,6 +42,10 @@ class TableView : public ScrollView {
 
 public:
     using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
+    struct StaticRow {
+        std::shared_ptr<TableViewCell> cell;
+        double height = 44;
+    };
 
     static constexpr double automaticDimension = -1;
 
@@ -53,6 +63,10 @@ public:
     void setDataSource(const std::shared_ptr<TableViewDataSource>& dataSource);
     [[nodiscard]] std::shared_ptr<TableViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<TableViewDelegate>& delegate);
+
+    // Makes the table a static one showing these rows (see above); a table gets its rows once.
+    void setStaticRows(std::vector<StaticRow> rows);
+    [[nodiscard]] bool hasStaticRows() const { return !staticRows_.empty(); }
 
     // Registration and reuse by identifier.
     void registerCell(const std::string& identifier, CellFactory factory);
@@ -105,6 +119,8 @@ private:
     };
 
     void loadIfNeeded();
+    void loadStaticRows();
+    [[nodiscard]] std::shared_ptr<TableViewCell> cellToPlace(const IndexPath& indexPath);
     void updateVisibleSet();
     [[nodiscard]] graphics::Rect headerRect(int section) const;
     void placeRow(const IndexPath& indexPath, const graphics::Rect& frame);
@@ -117,6 +133,7 @@ private:
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> delegate_;
+    std::vector<StaticRow> staticRows_;
     std::map<std::string, CellFactory> factories_;
     std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reuseQueues_;
     std::vector<std::shared_ptr<TableViewHeaderFooterView>> headerQueue_;

@@ -88,6 +88,25 @@ TEST_F(Spinner, HidesAfterTheDelayOrAtOnce) {
     }
 }
 
+TEST_F(Spinner, HidingADisplayLiftsItAtOnceButNeverALaterOne) {
+    const auto mine = SpinnerManager::shared().show("Loading...", true);
+    dispatch::mainloop::drain();
+    SpinnerManager::shared().hideDisplay(mine);
+    dispatch::mainloop::drain();
+    EXPECT_FALSE(state().isVisible) << "lifted without any delay";
+    dispatch::advance(ProgressOverlay::fadeDuration + 0.01);
+
+    const auto earlier = SpinnerManager::shared().show("Loading...", true);
+    dispatch::mainloop::drain();
+    overlay->show("Someone else's");
+    dispatch::mainloop::drain();
+    SpinnerManager::shared().hideDisplay(earlier);
+    dispatch::mainloop::drain();
+    dispatch::advance(ProgressOverlay::fadeDuration + 0.01);
+    EXPECT_TRUE(state().isVisible);
+    EXPECT_EQ(state().status, "Someone else's");
+}
+
 TEST(StoryboardViews, FooterRoundsAndOutlinesItsButtonInItsTint) {
     auto footer = varnelo::FooterCollectionReusableView::make();
     auto button = ui::Button::make(ui::Button::Type::system);

@@ -194,6 +194,63 @@ TEST_F(ProgressOverlayTest, AShowDuringTheFadeOutKeepsTheView) {
     EXPECT_EQ(overlay->view()->alpha(), 1);
 }
 
+TEST_F(ProgressOverlayTest, ADisplayDismissalTakesDownOnlyThatDisplay) {
+    // Every kind of show names a display of its own.
+    const std::vector<services::ProgressOverlayDisplay> displays{
+        overlay->show(), overlay->showProgress(0.5), overlay->showSuccess("Done"),
+        overlay->showError("Failed"), overlay->showInfo("Note")};
+    for (size_t i = 1; i < displays.size(); ++i)
+        EXPECT_NE(displays[i - 1], displays[i]);
+    dispatch::mainloop::drain();
+    struct Case {
+        const char* name;
+        bool laterShow;   // someone else shows after the first display took effect
+        bool queuedAfter; // ... or calls show right after the dismissal
+        bool visibleAfter;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"still the latest", false, false, false, nullptr},
+        {"replaced by a later show", true, false, true, "Theirs"},
+        {"a later show queued behind it still appears", false, true, true, "Theirs"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto mine = overlay->show("Mine");
+        dispatch::mainloop::drain();
+        if (testCase.laterShow) {
+            overlay->show("Theirs");
+            dispatch::mainloop::drain();
+        }
+        overlay->dismissDisplay(mine);
+        if (testCase.queuedAfter)
+            overlay->show("Theirs");
+        dispatch::mainloop::drain();
+        finishFade();
+        EXPECT_EQ(state().isVisible, testCase.visibleAfter);
+        EXPECT_EQ(isInWindow(), testCase.visibleAfter);
+        if (testCase.status) {
+            EXPECT_EQ(state().status, testCase.status);
+        }
+        overlay->dismiss();
+        dispatch::mainloop::drain();
+        finishFade();
+    }
+}
+
+TEST_F(ProgressOverlayTest, ADelayedDisplayDismissalIsCancelledByAnyLaterShow) {
+    const auto mine = overlay->show("Mine");
+    overlay->dismissDisplay(mine, 1.0);
+    dispatch::mainloop::drain();
+    dispatch::advance(0.5);
+    EXPECT_TRUE(state().isVisible);
+    overlay->show("Theirs");
+    dispatch::mainloop::drain();
+    dispatch::advance(1.0);
+    EXPECT_TRUE(state().isVisible);
+    EXPECT_EQ(state().status, "Theirs");
+}
+
 TEST_F(ProgressOverlayTest, DismissingNothingStillRunsTheCompletion) {
     bool completed = false;
     overlay->dismiss(0, [&] { completed = true; });

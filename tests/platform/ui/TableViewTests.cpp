@@ -117,6 +117,97 @@ TEST_F(TableViewTest, TapSelectsARowAndTheNextTapMovesTheSelection) {
     EXPECT_EQ(terms->log.back(), "select 4");
 }
 
+// A scene-built row that counts how it is woken and reused, with a subview that counts too.
+class CountedCell : public ui::TableViewCell {
+public:
+    explicit CountedCell(std::string identifier)
+        : ui::TableViewCell(ui::TableViewCellStyle::defaultStyle, std::move(identifier)) {}
+    void awakeFromNib() override {
+        ui::TableViewCell::awakeFromNib();
+        ++awoken;
+    }
+    void prepareForReuse() override {
+        ui::TableViewCell::prepareForReuse();
+        ++reused;
+    }
+    int awoken = 0;
+    int reused = 0;
+};
+
+class CountedView : public ui::View {
+public:
+    void awakeFromNib() override { ++awoken; }
+    int awoken = 0;
+};
+
+// Logs what the table tells of its rows, by the rows' texts.
+class RowWatcher : public ui::TableViewDelegate {
+public:
+    std::vector<std::string> log;
+    void willDisplayCell(ui::TableView&, ui::TableViewCell& cell, const IndexPath&) override {
+        log.push_back("show " + cell.textLabel()->text().value_or(""));
+    }
+    void didEndDisplayingCell(ui::TableView&, ui::TableViewCell& cell, const IndexPath&) override {
+        log.push_back("hide " + cell.textLabel()->text().value_or(""));
+    }
+};
+
+TEST(StaticTableView, ShowsTheGivenRowsAtTheirHeightsWokenOnceAndNeverReused) {
+    auto window = ui::Window::make();
+    auto table = ui::TableView::make(Rect::make(0, 0, 390, 250));
+    auto watcher = std::make_shared<RowWatcher>();
+    table->setDelegate(watcher);
+    window->addSubview(table);
+    window->makeKeyAndVisible();
+
+    const double heights[] = {300, 200, 100};
+    std::vector<std::shared_ptr<CountedCell>> cells;
+    std::vector<ui::TableView::StaticRow> rows;
+    auto inner = std::make_shared<CountedView>();
+    for (int row = 0; row < 3; ++row) {
+        auto cell = std::make_shared<CountedCell>("Static");
+        cell->textLabel()->setText("s" + std::to_string(row));
+        cells.push_back(cell);
+        rows.push_back({cell, heights[row]});
+    }
+    cells[2]->contentView()->addSubview(inner);
+    table->setStaticRows(rows);
+    for (const auto& cell : cells)
+        EXPECT_EQ(cell->awoken, 1) << "woken when given, before any layout";
+    EXPECT_EQ(inner->awoken, 1) << "with its subviews";
+
+    dispatch::mainloop::drain();
+    EXPECT_TRUE(table->hasStaticRows());
+    EXPECT_EQ(table->numberOfSections(), 1);
+    EXPECT_EQ(table->numberOfRows(0), 3);
+    EXPECT_EQ(table->contentSize().height, 600);
+    EXPECT_EQ(table->cellForRow({0, 0}), cells[0]);
+    EXPECT_FALSE(table->cellForRow({0, 1}));
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"show s0"}));
+
+    // Away and back: each row comes back as its own cell, neither dequeued nor prepared.
+    table->setContentOffset({0, 310});
+    table->layoutIfNeeded();
+    EXPECT_FALSE(cells[0]->superview());
+    EXPECT_EQ(table->cellForRow({0, 1}), cells[1]);
+    EXPECT_EQ(cells[1]->frame(), Rect::make(0, 300, 390, 200));
+    EXPECT_EQ(cells[2]->frame(), Rect::make(0, 500, 390, 100));
+    EXPECT_FALSE(table->dequeueReusableCell("Static")) << "static rows wait in no queue";
+    table->setContentOffset({0, 0});
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRow({0, 0}), cells[0]);
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"show s0", "hide s0", "show s1", "show s2",
+                                                      "hide s1", "hide s2", "show s0"}));
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRow({0, 0}), cells[0]);
+    for (const auto& cell : cells) {
+        EXPECT_EQ(cell->awoken, 1);
+        EXPECT_EQ(cell->reused, 0);
+    }
+    EXPECT_EQ(inner->awoken, 1);
+}
+
 TEST(TableViewCell, DefaultCellPlacesItsImageBeforeItsText) {
     auto cell = ui::TableViewCell::make();
     cell->setFrame(Rect::make(0, 0, 390, 44));

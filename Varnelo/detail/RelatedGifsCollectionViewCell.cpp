@@ -1,0 +1,39 @@
+#include "Varnelo/detail/RelatedGifsCollectionViewCell.h"
+
+#include "ui/LayoutConstraint.h"
+#include "ui/Nib.h"
+
+#include <vector>
+
+namespace varnelo {
+namespace {
+
+// The nib's size; the row's layout sets the real one and the player follows it.
+constexpr double previewSide = 100;
+
+} // namespace
+
+void RelatedGifsCollectionViewCell::registerNib() {
+    ui::Nib::registerNib(nibName, [](const std::shared_ptr<ui::Responder>&) {
+        auto cell = make(graphics::Rect::make(0, 0, previewSide, previewSide));
+        auto content = cell->contentView();
+        auto player = GifPlayerView::make(content->bounds());
+        player->translatesAutoresizingMaskIntoConstraints = false;
+        content->addSubview(player);
+        ui::LayoutConstraint::activate({
+            player->topAnchor().constraintEqualTo(content->topAnchor()),
+            player->leftAnchor().constraintEqualTo(content->leftAnchor()),
+            player->bottomAnchor().constraintEqualTo(content->bottomAnchor()),
+            player->rightAnchor().constraintEqualTo(content->rightAnchor()),
+        });
+        cell->gifPlayer = player;
+        return std::vector<std::shared_ptr<ui::View>>{cell};
+    });
+}
+
+std::shared_ptr<RelatedGifsCollectionViewCell>
+RelatedGifsCollectionViewCell::make(const graphics::Rect& frame) {
+    return std::make_shared<RelatedGifsCollectionViewCell>(Key{}, frame);
+}
+
+} // namespace varnelo

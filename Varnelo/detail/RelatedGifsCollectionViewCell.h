@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Varnelo/media/GifPlayerView.h"
+#include "ui/CollectionViewCell.h"
+
+#include <memory>
+
+namespace varnelo {
+
+// One small looping preview of the related-items row. Made by its nib,
+// "RelatedGifsCollectionCell", which fills the cell with its player view; a cell made in code
+// has no player. Main queue only.
+class RelatedGifsCollectionViewCell : public ui::CollectionViewCell {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    // The nib's name and the cell's reuse identifier alike.
+    static constexpr const char* nibName = "RelatedGifsCollectionCell";
+
+    // Registers the nib that builds the cell with its player connected.
+    static void registerNib();
+    static std::shared_ptr<RelatedGifsCollectionViewCell> make(const graphics::Rect& frame = {});
+    RelatedGifsCollectionViewCell(Key, const graphics::Rect& frame)
+        : ui::CollectionViewCell(frame) {}
+
+    // Outlet.
+    std::weak_ptr<GifPlayerView> gifPlayer;
+};
+
+} // namespace varnelo
