@@ -72,7 +72,7 @@ public:
     void requireToFail(const std::shared_ptr<GestureRecognizer>& other);
 
     // The centroid of the touches, in the view's coordinates (the window's for null).
-    [[nodiscard]] graphics::Point location(const View* inView) const;
+    [[nodiscard]] virtual graphics::Point location(const View* inView) const;
     [[nodiscard]] int numberOfTouches() const { return static_cast<int>(touches_.size()); }
 
     // Whether this recogniser's recognition may fail `other` / be failed by it. Subclasses
