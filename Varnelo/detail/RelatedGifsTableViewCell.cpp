@@ -16,7 +16,7 @@ std::shared_ptr<RelatedGifsTableViewCell> RelatedGifsTableViewCell::make() {
 }
 
 void RelatedGifsTableViewCell::makeWithStyle(ui::TableViewCellStyle, const std::string&) {
-    ui::stopForUnimplementedInitializer("init(style:reuseIdentifier:)", className);
+    ui::unimplementedInitializer(className, "init(style:reuseIdentifier:)");
 }
 
 RelatedGifsTableViewCell::RelatedGifsTableViewCell(Key)

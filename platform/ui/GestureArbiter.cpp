@@ -92,6 +92,7 @@ void GestureArbiter::request(GestureRecognizer& recognizer, State state) {
             } else if (isWaiting(recognizer)) {
                 recognizer.pending_ = state;
                 waiting_.push_back(keepAlive);
+                breakWaitingCycle();
             } else {
                 recognize(recognizer, state);
             }
@@ -196,6 +197,52 @@ void GestureArbiter::settlePending() {
             erase(waiting_, *waiter);
             recognize(*waiter, state);
         }
+    }
+    breakWaitingCycle();
+}
+
+bool GestureArbiter::waitsOn(GestureRecognizer& waiter, GestureRecognizer& other) {
+    return &other != &waiter && other.state_ == State::possible && waiter.requiresFailureOf(other);
+}
+
+std::vector<std::shared_ptr<GestureRecognizer>> GestureArbiter::deadlocked() {
+    std::vector<std::shared_ptr<GestureRecognizer>> stuck = waiting_;
+    const auto all = everyone();
+    // Drop every waiter that waits on someone still free to decide, until none is left to drop:
+    // the rest wait only on each other.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (const auto& waiter : std::vector(stuck)) {
+            const bool releasable = std::any_of(all.begin(), all.end(), [&](const auto& other) {
+                const bool inStuck = std::find(stuck.begin(), stuck.end(), other) != stuck.end();
+                return !inStuck && waitsOn(*waiter, *other);
+            });
+            if (releasable) {
+                erase(stuck, *waiter);
+                dropped = true;
+            }
+        }
+    }
+    return stuck;
+}
+
+void GestureArbiter::breakWaitingCycle() {
+    const auto stuck = deadlocked();
+    if (stuck.empty())
+        return;
+    // Held recognisers take no touches, so no one in the cycle can fail by itself: the one
+    // nearest the hit view recognises, which fails the others waiting on it.
+    for (const auto& candidate : everyone()) {
+        if (std::find(stuck.begin(), stuck.end(), candidate) == stuck.end())
+            continue;
+        const State state = *candidate->pending_;
+        candidate->pending_.reset();
+        erase(waiting_, *candidate);
+        if (isBlocked(*candidate))
+            fail(*candidate);
+        else
+            recognize(*candidate, state);
+        return;
     }
 }
 

@@ -33,6 +33,10 @@ private:
     [[nodiscard]] bool isBlocked(GestureRecognizer& recognizer);
     [[nodiscard]] bool isWaiting(GestureRecognizer& recognizer);
     void settlePending();
+    // Held recognisers that wait only on each other's failure would wait for good.
+    void breakWaitingCycle();
+    [[nodiscard]] std::vector<std::shared_ptr<GestureRecognizer>> deadlocked();
+    [[nodiscard]] static bool waitsOn(GestureRecognizer& waiter, GestureRecognizer& other);
     void finish(GestureRecognizer& recognizer);
     void resetFinished();
     [[nodiscard]] std::vector<std::shared_ptr<GestureRecognizer>> everyone() const;

@@ -51,7 +51,8 @@ public:
 // over it is reset to possible. The window arbitrates: a recogniser that recognises fails the
 // others in the sequence unless one of the two allows both at once (the delegates' answers);
 // one that must wait for another to fail (requireToFail, or the delegates' answers) keeps its
-// recognition until the other fails, and fails itself if the other recognises. A recogniser
+// recognition until the other fails, and fails itself if the other recognises; among held
+// recognisers that wait only on each other, the one nearest the hit view recognises. A recogniser
 // that recognises takes the touches from the view (it gets touchesCancelled) unless
 // cancelsTouchesInView is off. Main queue only.
 class GestureRecognizer : public Responder {
@@ -71,8 +72,9 @@ public:
     // This recogniser recognises only once `other` has failed.
     void requireToFail(const std::shared_ptr<GestureRecognizer>& other);
 
-    // The centroid of the touches, in the view's coordinates (the window's for null).
-    [[nodiscard]] graphics::Point location(const View* inView) const;
+    // The centroid of the touches, in the view's coordinates (the window's for null). Virtual so
+    // that a stand-in can report a chosen point to the code it drives.
+    [[nodiscard]] virtual graphics::Point location(const View* inView) const;
     [[nodiscard]] int numberOfTouches() const { return static_cast<int>(touches_.size()); }
 
     // Whether this recogniser's recognition may fail `other` / be failed by it. Subclasses

@@ -301,6 +301,82 @@ TEST_F(GestureTest, AButtonKeepsItsTapFromATapRecogniserAbove) {
     EXPECT_EQ(screen->log, (std::vector<std::string>{"tap: ended"}));
 }
 
+// Makes every recogniser it answers for wait until the asking one has failed.
+class EveryoneWaits : public ui::GestureRecognizerDelegate {
+public:
+    bool shouldBeRequiredToFailBy(ui::GestureRecognizer&, ui::GestureRecognizer&) override {
+        return true;
+    }
+};
+
+TEST_F(GestureTest, InACycleOfWaitsTheRecogniserNearestTheTouchActsAndTheNextGestureStillWorks) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::GestureRecognizer>(Screen&, const std::string&)> make;
+        std::function<void(GestureTest&, Point)> gesture;
+        const char* inner;
+        const char* outer;
+    };
+    const auto tap = [](Screen& screen, const std::string& action) {
+        return std::shared_ptr<ui::GestureRecognizer>(ui::TapGestureRecognizer::make(
+            std::static_pointer_cast<ui::Responder>(screen.shared_from_this()), action));
+    };
+    const auto pan = [](Screen& screen, const std::string& action) {
+        return std::shared_ptr<ui::GestureRecognizer>(ui::PanGestureRecognizer::make(
+            std::static_pointer_cast<ui::Responder>(screen.shared_from_this()), action));
+    };
+    const auto tapAt = [](GestureTest& test, Point at) { test.driver.tap(at); };
+    const auto dragFrom = [](GestureTest& test, Point at) {
+        test.driver.drag(at, {at.x + 60, at.y}, 3);
+    };
+    const Case cases[] = {
+        {"taps", tap, tapAt, "inner ended", "outer ended"},
+        {"pans", pan, dragFrom, "inner began", "outer began"},
+    };
+    for (const auto& testCase : cases) {
+        for (const bool explicitly : {false, true}) {
+            SCOPED_TRACE(std::string(testCase.name) + (explicitly ? " explicit" : " delegated"));
+            auto inner = TouchLog::make(Rect::make(20, 20, 80, 80));
+            canvas->addSubview(inner);
+            screen->handle("inner");
+            screen->handle("outer");
+            auto innerRecognizer = testCase.make(*screen, "inner");
+            auto outerRecognizer = testCase.make(*screen, "outer");
+            auto waits = std::make_shared<EveryoneWaits>();
+            if (explicitly) {
+                innerRecognizer->requireToFail(outerRecognizer);
+                outerRecognizer->requireToFail(innerRecognizer);
+            } else {
+                innerRecognizer->delegate = waits;
+                outerRecognizer->delegate = waits;
+            }
+            inner->addGestureRecognizer(innerRecognizer);
+            canvas->addGestureRecognizer(outerRecognizer);
+            const Point onInner = inner->convertToWindow(inner->bounds().center());
+            const Point onCanvasOnly = canvas->convertToWindow({300, 300});
+
+            for (int round = 0; round < 2; ++round) {
+                screen->log.clear();
+                testCase.gesture(*this, onInner);
+                ASSERT_FALSE(screen->log.empty());
+                EXPECT_EQ(screen->log.front(), testCase.inner);
+                EXPECT_EQ(std::count_if(screen->log.begin(), screen->log.end(),
+                                        [](const auto& line) { return line.starts_with("outer"); }),
+                          0);
+                EXPECT_EQ(innerRecognizer->state(), State::possible);
+                EXPECT_EQ(outerRecognizer->state(), State::possible);
+
+                screen->log.clear();
+                testCase.gesture(*this, onCanvasOnly);
+                ASSERT_FALSE(screen->log.empty());
+                EXPECT_EQ(screen->log.front(), testCase.outer);
+            }
+            inner->removeFromSuperview();
+            canvas->removeGestureRecognizer(*outerRecognizer);
+        }
+    }
+}
+
 TEST_F(GestureTest, ADelegateThatSaysNoStopsTheRecogniser) {
     class Refuses : public ui::GestureRecognizerDelegate {
         bool gestureRecognizerShouldBegin(ui::GestureRecognizer&) override { return false; }
