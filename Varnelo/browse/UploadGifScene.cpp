@@ -9,6 +9,8 @@
 #include "Varnelo/detail/RelatedGifsTableViewCell.h"
 #include "graphics/Image.h"
 #include "ui/FlowLayout.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/NavigationBar.h"
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
 #include "ui/TableView.h"
@@ -176,12 +178,27 @@ std::shared_ptr<ui::View> buildUploadGifView(ui::ViewController&) {
     root->setBackgroundColor(graphics::Color::black());
     const double width = root->bounds().width();
     auto table = makeTable(width);
-    auto cells = ui::View::make(
-        Rect::make(0, table->frame().maxY() + margin, width, tagsHeight + margin + actionsHeight));
+    auto cells = ui::View::make(Rect::make(0, 0, width, tagsHeight + margin + actionsHeight));
     cells->addSubview(makeTagsCell(width));
     cells->addSubview(makeActionsCell(width, tagsHeight + margin));
     root->addSubview(table);
     root->addSubview(cells);
+    // The page is pushed, so it starts below the navigation bar.
+    const double tableHeight = table->frame().height();
+    const double cellsHeight = cells->frame().height();
+    table->translatesAutoresizingMaskIntoConstraints = false;
+    cells->translatesAutoresizingMaskIntoConstraints = false;
+    ui::LayoutConstraint::activate({
+        table->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(),
+                                             ui::NavigationBar::height),
+        table->leftAnchor().constraintEqualTo(root->leftAnchor()),
+        table->rightAnchor().constraintEqualTo(root->rightAnchor()),
+        table->heightAnchor().constraintEqualToConstant(tableHeight),
+        cells->topAnchor().constraintEqualTo(table->bottomAnchor(), margin),
+        cells->leftAnchor().constraintEqualTo(root->leftAnchor()),
+        cells->rightAnchor().constraintEqualTo(root->rightAnchor()),
+        cells->heightAnchor().constraintEqualToConstant(cellsHeight),
+    });
     return root;
 }
 

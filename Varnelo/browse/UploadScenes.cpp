@@ -7,6 +7,7 @@
 #include "services/AnimationView.h"
 #include "ui/FlowLayout.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/Nib.h"
 #include "ui/Screen.h"
@@ -85,7 +86,7 @@ std::shared_ptr<ui::View> buildSelectFileView(ui::ViewController& owner) {
         root->addSubview(view);
         const auto safeArea = root->safeAreaLayoutGuide();
         ui::LayoutConstraint::activate({
-            view->topAnchor().constraintEqualTo(safeArea.topAnchor()),
+            view->topAnchor().constraintEqualTo(safeArea.topAnchor(), ui::NavigationBar::height),
             view->leftAnchor().constraintEqualTo(root->leftAnchor()),
             view->bottomAnchor().constraintEqualTo(safeArea.bottomAnchor()),
             view->rightAnchor().constraintEqualTo(root->rightAnchor()),
