@@ -20,9 +20,9 @@ constexpr double margin = 16;
 constexpr double rowHeight = 44;
 constexpr double imageHeight = 200;
 constexpr double tagListHeight = 60;
-constexpr double panelSize = 220;
+constexpr double panelSize = 180;
 constexpr double modalWidth = 300;
-constexpr double modalHeight = 320;
+constexpr double modalHeight = 340;
 constexpr double modalAnimationHeight = 100;
 constexpr graphics::Size tagSize{80, 32};
 constexpr graphics::Color panelColor = graphics::Color::rgb(28, 28, 30);
@@ -116,13 +116,26 @@ struct UploadViews {
     std::shared_ptr<ui::LayoutConstraint> imageHeight;
 };
 
+// The screen puts nothing into a tag's cell, so each tag shows as a plain chip.
+void registerTagCellNib() {
+    ui::Nib::registerNib(UploadFileViewController::tagCellIdentifier,
+                         [](const std::shared_ptr<ui::Responder>&) {
+                             auto cell = ui::CollectionViewCell::make(
+                                 graphics::Rect::make(0, 0, tagSize.width, tagSize.height));
+                             cell->contentView()->setBackgroundColor(accentColor);
+                             cell->contentView()->layer()->setCornerRadius(tagSize.height / 2);
+                             return std::vector<std::shared_ptr<ui::View>>{cell};
+                         });
+}
+
 std::shared_ptr<ui::CollectionView> makeTagList(UploadFileViewController& screen) {
     auto layout = ui::FlowLayout::make();
     layout->itemSize = tagSize;
     layout->scrollDirection = ui::ScrollDirection::horizontal;
     auto tags = placed(ui::CollectionView::make(graphics::Rect{}, layout));
     tags->setBackgroundColor(graphics::Color::black());
-    tags->registerClass<ui::CollectionViewCell>(UploadFileViewController::tagCellIdentifier);
+    tags->registerNib(ui::Nib::named(UploadFileViewController::tagCellIdentifier),
+                      UploadFileViewController::tagCellIdentifier);
     const auto owner = ui::weakSelf(&screen).lock();
     tags->setDataSource(owner);
     tags->setDelegate(owner);
@@ -174,8 +187,8 @@ void placeUploadViews(ui::View& root, UploadViews& views) {
     }
     root.addSubview(views.container);
     ui::LayoutConstraint::activate({
-        views.container->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
-        views.container->centerYAnchor().constraintEqualTo(root.centerYAnchor()),
+        views.container->centerXAnchor().constraintEqualTo(views.image->centerXAnchor()),
+        views.container->centerYAnchor().constraintEqualTo(views.image->centerYAnchor()),
         views.container->widthAnchor().constraintEqualToConstant(panelSize),
         views.container->heightAnchor().constraintEqualToConstant(panelSize),
     });
@@ -280,6 +293,7 @@ ui::SegueDefinition uploadSegueDefinition() {
 
 void registerUploadScenes(ui::StoryboardDefinition& definition) {
     GifsCollectionViewCell::registerNib();
+    registerTagCellNib();
     definition.scenes[SelectFileViewController::sceneIdentifier] =
         ui::sceneBuiltBy<SelectFileViewController>(buildSelectFileView);
     definition.scenes[UploadFileViewController::sceneIdentifier] =
