@@ -61,17 +61,26 @@ std::shared_ptr<ui::Button> makeButton(const std::string& title,
     return button;
 }
 
-// ---- File selection -------------------------------------------------------------------------
-
-std::shared_ptr<ui::CollectionView> makeFileGrid(SelectFileViewController& screen) {
-    auto grid = placed(ui::CollectionView::make(graphics::Rect{}, ui::FlowLayout::make()));
+// A black collection view whose cells come from the nib and whose data source and delegate
+// are the screen.
+template <class Screen>
+std::shared_ptr<ui::CollectionView>
+makeNibGrid(Screen& screen, std::shared_ptr<ui::FlowLayout> layout, const std::string& nibName,
+            const std::string& identifier) {
+    auto grid = placed(ui::CollectionView::make(graphics::Rect{}, std::move(layout)));
     grid->setBackgroundColor(graphics::Color::black());
-    grid->registerNib(ui::Nib::named(GifsCollectionViewCell::nibName),
-                      SelectFileViewController::cellIdentifier);
+    grid->registerNib(ui::Nib::named(nibName), identifier);
     const auto owner = ui::weakSelf(&screen).lock();
     grid->setDataSource(owner);
     grid->setDelegate(owner);
     return grid;
+}
+
+// ---- File selection -------------------------------------------------------------------------
+
+std::shared_ptr<ui::CollectionView> makeFileGrid(SelectFileViewController& screen) {
+    return makeNibGrid(screen, ui::FlowLayout::make(), GifsCollectionViewCell::nibName,
+                       SelectFileViewController::cellIdentifier);
 }
 
 std::shared_ptr<ui::View> buildSelectFileView(ui::ViewController& owner) {
@@ -132,14 +141,8 @@ std::shared_ptr<ui::CollectionView> makeTagList(UploadFileViewController& screen
     auto layout = ui::FlowLayout::make();
     layout->itemSize = tagSize;
     layout->scrollDirection = ui::ScrollDirection::horizontal;
-    auto tags = placed(ui::CollectionView::make(graphics::Rect{}, layout));
-    tags->setBackgroundColor(graphics::Color::black());
-    tags->registerNib(ui::Nib::named(UploadFileViewController::tagCellIdentifier),
-                      UploadFileViewController::tagCellIdentifier);
-    const auto owner = ui::weakSelf(&screen).lock();
-    tags->setDataSource(owner);
-    tags->setDelegate(owner);
-    return tags;
+    return makeNibGrid(screen, std::move(layout), UploadFileViewController::tagCellIdentifier,
+                       UploadFileViewController::tagCellIdentifier);
 }
 
 UploadViews makeUploadViews(UploadFileViewController& screen) {
