@@ -25,6 +25,15 @@ double realNow() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A mouse has one finger: Ctrl and Shift stand in for a second one.
+InputBridge::Drag dragFor(SDL_Keymod modifiers) {
+    if (modifiers & KMOD_CTRL)
+        return InputBridge::Drag::pinch;
+    if (modifiers & KMOD_SHIFT)
+        return InputBridge::Drag::rotate;
+    return InputBridge::Drag::finger;
+}
+
 } // namespace
 
 struct DesktopHost::Loop {
@@ -141,7 +150,7 @@ bool DesktopHost::handleEvents() {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT)
                 input_->pressMouse(window_->toPoints(event.button.x, event.button.y),
-                                   event.button.clicks);
+                                   event.button.clicks, dragFor(SDL_GetModState()));
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.state & SDL_BUTTON_LMASK)

@@ -6,6 +6,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace desktop {
@@ -42,19 +43,21 @@ void InputBridge::setWindow(std::shared_ptr<ui::Window> window) {
     mouseDown_ = false;
 }
 
-void InputBridge::pressMouse(graphics::Point location, int tapCount) {
+void InputBridge::pressMouse(graphics::Point location, int tapCount, Drag drag) {
     if (!window_)
         return;
     liftWheelFinger();
     mouseDown_ = true;
-    window_->sendTouch(ui::TouchPhase::began, location, std::max(1, tapCount));
+    drag_ = drag;
+    pressedAt_ = location;
+    window_->sendTouches(ui::TouchPhase::began, fingersAt(location), std::max(1, tapCount));
     dispatch::mainloop::drain();
 }
 
 void InputBridge::moveMouse(graphics::Point location) {
     if (!window_ || !mouseDown_)
         return;
-    window_->sendTouch(ui::TouchPhase::moved, location);
+    window_->sendTouches(ui::TouchPhase::moved, fingersAt(location));
     dispatch::mainloop::drain();
 }
 
@@ -62,8 +65,21 @@ void InputBridge::releaseMouse(graphics::Point location) {
     if (!window_ || !mouseDown_)
         return;
     mouseDown_ = false;
-    window_->sendTouch(ui::TouchPhase::ended, location);
+    window_->sendTouches(ui::TouchPhase::ended, fingersAt(location));
     dispatch::mainloop::drain();
+}
+
+std::vector<graphics::Point> InputBridge::fingersAt(graphics::Point location) const {
+    if (drag_ == Drag::finger)
+        return {location};
+    const double moved = location.x - pressedAt_.x;
+    const double radius = drag_ == Drag::pinch
+                              ? std::max(closestFingerRadius, twoFingerRadius + moved)
+                              : twoFingerRadius;
+    const double angle = drag_ == Drag::rotate ? moved / twoFingerRadius : 0;
+    const graphics::Point offset{radius * std::cos(angle), radius * std::sin(angle)};
+    return {{pressedAt_.x - offset.x, pressedAt_.y - offset.y},
+            {pressedAt_.x + offset.x, pressedAt_.y + offset.y}};
 }
 
 void InputBridge::turnWheel(graphics::Point location, double notchesAcross, double notchesDown) {

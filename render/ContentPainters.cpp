@@ -183,7 +183,10 @@ void paintTextView(DrawContext& context, ui::TextView& view, const graphics::Rec
                     ui::LineBreakMode::byWordWrapping,
                     0,
                     false};
-    drawText(context.cairo, ui::AttributedString(view.text()), style, area);
+    const ui::AttributedString text(view.text());
+    drawText(context.cairo, text, style, area);
+    if (view.isEditing())
+        fillRect(context.cairo, caretAfterText(context.cairo, text, style, area), view.tintColor());
 }
 
 const std::vector<Painter<ui::Layer, ui::Layer>>& layerPainters() {

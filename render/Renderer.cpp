@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
+#include <numbers>
 
 namespace render {
 namespace {
@@ -34,9 +36,13 @@ void placeLayer(cairo_t* cairo, const LayerPresentation& shown) {
                     -shown.bounds.size.height * shown.anchorPoint.y - shown.bounds.origin.y);
 }
 
+bool hasBackground(const LayerPresentation& shown) {
+    return shown.backgroundColor && shown.backgroundColor->a > 0;
+}
+
 // Cairo has no blur: the shadow is the layer's shape in rings that fade out over the radius.
 void drawShadow(cairo_t* cairo, const LayerPresentation& shown) {
-    if (shown.shadowOpacity <= 0 || !shown.backgroundColor || shown.backgroundColor->a <= 0)
+    if (shown.shadowOpacity <= 0 || !hasBackground(shown))
         return;
     const graphics::Rect shape =
         shown.bounds.standardized().offsetBy(shown.shadowOffset.width, shown.shadowOffset.height);
@@ -48,6 +54,22 @@ void drawShadow(cairo_t* cairo, const LayerPresentation& shown) {
                         shown.cornerRadius + spread / 2);
         setColor(cairo, shown.shadowColor, shown.shadowOpacity / rings);
         cairo_fill(cairo);
+    }
+}
+
+// Without a background a layer's shadow follows what it draws (text over a picture): the drawn
+// pixels' coverage, offset, and smeared over the radius by copies around a circle.
+void drawShadowOfContent(cairo_t* cairo, cairo_pattern_t* drawn, const LayerPresentation& shown) {
+    const double radius = std::max(0.0, shown.shadowRadius);
+    const int copies = radius > 0 ? 8 : 1;
+    for (int copy = 0; copy < copies; ++copy) {
+        const double angle = 2 * std::numbers::pi * copy / copies;
+        cairo_save(cairo);
+        cairo_translate(cairo, shown.shadowOffset.width + radius * std::cos(angle),
+                        shown.shadowOffset.height + radius * std::sin(angle));
+        setColor(cairo, shown.shadowColor, shown.shadowOpacity / copies);
+        cairo_mask(cairo, drawn);
+        cairo_restore(cairo);
     }
 }
 
@@ -102,9 +124,25 @@ void Renderer::drawLayer(DrawContext& context, ui::Layer& layer) {
 void Renderer::drawLayerBody(DrawContext& context, ui::Layer& layer,
                              const LayerPresentation& shown) {
     cairo_t* cairo = context.cairo;
+    if (shown.shadowOpacity <= 0 || hasBackground(shown)) {
+        drawShadow(cairo, shown);
+        drawLayerOwnDrawing(context, layer, shown);
+        return;
+    }
+    cairo_push_group(cairo);
+    drawLayerOwnDrawing(context, layer, shown);
+    cairo_pattern_t* drawn = cairo_pop_group(cairo);
+    drawShadowOfContent(cairo, drawn, shown);
+    cairo_set_source(cairo, drawn);
+    cairo_paint(cairo);
+    cairo_pattern_destroy(drawn);
+}
+
+void Renderer::drawLayerOwnDrawing(DrawContext& context, ui::Layer& layer,
+                                   const LayerPresentation& shown) {
+    cairo_t* cairo = context.cairo;
     const graphics::Rect bounds = shown.bounds.standardized();
-    drawShadow(cairo, shown);
-    if (shown.backgroundColor && shown.backgroundColor->a > 0) {
+    if (hasBackground(shown)) {
         roundedRectPath(cairo, bounds, shown.cornerRadius);
         setColor(cairo, *shown.backgroundColor);
         cairo_fill(cairo);

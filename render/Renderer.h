@@ -45,7 +45,11 @@ public:
 
 private:
     void drawLayer(DrawContext& context, ui::Layer& layer);
+    // Its shadow, then what it draws itself.
     void drawLayerBody(DrawContext& context, ui::Layer& layer, const LayerPresentation& shown);
+    // Background, contents, sublayers and border.
+    void drawLayerOwnDrawing(DrawContext& context, ui::Layer& layer,
+                             const LayerPresentation& shown);
 
     ImageCache images_;
 };

@@ -66,12 +66,15 @@ void shape(PangoLayout* layout, const TextStyle& style, const graphics::Rect& re
         pango_layout_set_height(layout, static_cast<int>(rect.height() * PANGO_SCALE));
 }
 
-} // namespace
+// The layout of the text in the rectangle and where its top left goes.
+struct PlacedText {
+    ui::TextLayout layout;
+    graphics::Point origin;
+    double height = 0;
+};
 
-void drawText(cairo_t* cairo, const ui::AttributedString& text, const TextStyle& style,
-              const graphics::Rect& rect) {
-    if (text.length() == 0 || rect.width() <= 0 || rect.height() <= 0)
-        return;
+PlacedText place(cairo_t* cairo, const ui::AttributedString& text, const TextStyle& style,
+                 const graphics::Rect& rect) {
     pango_cairo_update_context(cairo, ui::textContext());
     ui::TextLayout layout = ui::makeTextLayout(text, style.font);
     shape(layout.get(), style, rect);
@@ -85,18 +88,40 @@ void drawText(cairo_t* cairo, const ui::AttributedString& text, const TextStyle&
         x += (rect.width() - width) * alignmentShare(style.alignment);
     const double y =
         style.centredVertically ? rect.minY() + (rect.height() - height) / 2 : rect.minY();
+    return {std::move(layout), {x, y}, height};
+}
+
+} // namespace
+
+void drawText(cairo_t* cairo, const ui::AttributedString& text, const TextStyle& style,
+              const graphics::Rect& rect) {
+    if (text.length() == 0 || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const PlacedText placed = place(cairo, text, style, rect);
+    const double y = placed.origin.y;
 
     // A single line taller than its label still shows whole, as it does on the platform.
     const bool singleLine = style.numberOfLines == 1;
     const double top = singleLine ? std::min(rect.minY(), y) : rect.minY();
-    const double bottom = singleLine ? std::max(rect.maxY(), y + height) : rect.maxY();
+    const double bottom = singleLine ? std::max(rect.maxY(), y + placed.height) : rect.maxY();
     cairo_save(cairo);
     cairo_rectangle(cairo, rect.minX(), top, rect.width(), bottom - top);
     cairo_clip(cairo);
     cairo_set_source_rgba(cairo, style.color.r, style.color.g, style.color.b, style.color.a);
-    cairo_move_to(cairo, x, y);
-    pango_cairo_show_layout(cairo, layout.get());
+    cairo_move_to(cairo, placed.origin.x, y);
+    pango_cairo_show_layout(cairo, placed.layout.get());
     cairo_restore(cairo);
+}
+
+graphics::Rect caretAfterText(cairo_t* cairo, const ui::AttributedString& text,
+                              const TextStyle& style, const graphics::Rect& rect) {
+    const PlacedText placed = place(cairo, text, style, rect);
+    PangoRectangle cursor{};
+    pango_layout_get_cursor_pos(placed.layout.get(), static_cast<int>(text.string().size()),
+                                &cursor, nullptr);
+    return graphics::Rect::make(placed.origin.x + static_cast<double>(cursor.x) / PANGO_SCALE,
+                                placed.origin.y + static_cast<double>(cursor.y) / PANGO_SCALE,
+                                caretWidth, static_cast<double>(cursor.height) / PANGO_SCALE);
 }
 
 } // namespace render

@@ -27,4 +27,10 @@ struct TextStyle {
 void drawText(cairo_t* cairo, const ui::AttributedString& text, const TextStyle& style,
               const graphics::Rect& rect);
 
+// Where the caret stands after the last character of the text that drawText draws with the
+// same arguments: at the line's start, middle or end when the text is empty, by alignment.
+inline constexpr double caretWidth = 2;
+[[nodiscard]] graphics::Rect caretAfterText(cairo_t* cairo, const ui::AttributedString& text,
+                                            const TextStyle& style, const graphics::Rect& rect);
+
 } // namespace render

@@ -1,5 +1,6 @@
 #include "Varnelo/detail/DetailScenes.h"
 
+#include "Varnelo/detail/FontCollectionViewCell.h"
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
 #include "graphics/Image.h"
@@ -20,6 +21,10 @@ constexpr double hiddenTitleBottom = -30;
 constexpr double deleteZoneSize = 44;
 constexpr double deleteZoneBottom = 12;
 constexpr double fontPickerHeight = 50;
+// Every cell of the picker shows this sample; only its font changes.
+constexpr const char* fontSample = "Aa";
+constexpr double fontCellWidth = 56;
+constexpr double fontCellHeight = 40;
 constexpr double actionButtonWidth = 240;
 constexpr double actionButtonHeight = 52;
 constexpr double actionSpacing = 14;
@@ -57,6 +62,8 @@ void addTopBar(ui::View& root, const std::shared_ptr<GifDetailViewController>& s
                         ui::ControlEvent::touchUpInside);
     screen->favoriteButton = favorite;
     auto addText = makeIconButton("addText");
+    addText->addTarget(screen, GifDetailViewController::addTextAction,
+                       ui::ControlEvent::touchUpInside);
     auto options = makeIconButton("options");
     // The storyboard's options button performs its segue directly.
     screen->registerAction(showOptionsAction, [weak = std::weak_ptr(screen)](
@@ -128,14 +135,31 @@ void addTitle(ui::View& root, const std::shared_ptr<GifDetailViewController>& sc
     screen->gifLabelBottomConstraint = bottom;
 }
 
+std::shared_ptr<ui::CollectionViewCell> makeFontCell() {
+    const auto frame = graphics::Rect::make(0, 0, fontCellWidth, fontCellHeight);
+    auto cell = FontCollectionViewCell::make(frame);
+    auto label = ui::Label::make(frame);
+    label->setText(fontSample);
+    label->textColor = graphics::Color::white();
+    label->textAlignment = ui::TextAlignment::center;
+    cell->contentView()->addSubview(label);
+    cell->fontLabel = label;
+    return cell;
+}
+
 void addFontPicker(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen) {
     auto layout = ui::FlowLayout::make();
     layout->scrollDirection = ui::ScrollDirection::horizontal;
+    layout->itemSize = {fontCellWidth, fontCellHeight};
     auto picker = ui::CollectionView::make(
         graphics::Rect::make(0, root.safeAreaFrame().maxY() - fontPickerHeight,
                              root.bounds().width(), fontPickerHeight),
         layout);
     picker->setBackgroundColor(graphics::Color::clear());
+    picker->showsHorizontalScrollIndicator = false;
+    picker->registerCell(FontCollectionViewCell::identifier, makeFontCell);
+    picker->setDataSource(screen);
+    picker->setDelegate(screen);
     // Shown only while a text is edited.
     picker->setAlpha(0);
     root.addSubview(picker);

@@ -67,6 +67,7 @@ GifDetailViewController::GifDetailViewController(Key) {
     });
     registerAction(doubleTapAction,
                    [this](const std::shared_ptr<ui::Responder>&) { doubleTapped(); });
+    registerTextOverlayActions();
 }
 
 // ---- Loading ------------------------------------------------------------------------------
@@ -146,14 +147,9 @@ void GifDetailViewController::playerDidLoad() {
 
 void GifDetailViewController::playerViewDidStartPlaying(GifPlayerView& player) {
     const auto self = std::static_pointer_cast<ui::Responder>(shared_from_this());
-    // A second start (the player loaded again) keeps the overlay and the double tap it has.
-    if (!overlayView) {
-        overlayView = ui::View::make(view()->frame());
-        overlayView->setBackgroundColor(graphics::Color::black().withAlphaComponent(overlayAlpha));
-        overlayView->setAlpha(0);
-        overlayView->addGestureRecognizer(ui::TapGestureRecognizer::make(self, overlayTapAction));
-        player.addSubview(overlayView);
-    }
+    // A second start (the player loaded again), or a text added before, keeps the overlay; a
+    // second start keeps the double tap it has.
+    makeOverlay(player);
     if (auto zone = deleteView.lock()) {
         zone->setHidden(true);
         player.bringSubviewToFront(zone);
@@ -164,6 +160,17 @@ void GifDetailViewController::playerViewDidStartPlaying(GifPlayerView& player) {
         player.addGestureRecognizer(doubleTap);
         doubleTap_ = doubleTap;
     }
+}
+
+void GifDetailViewController::makeOverlay(GifPlayerView& player) {
+    if (overlayView)
+        return;
+    overlayView = ui::View::make(view()->frame());
+    overlayView->setBackgroundColor(graphics::Color::black().withAlphaComponent(overlayAlpha));
+    overlayView->setAlpha(0);
+    overlayView->addGestureRecognizer(ui::TapGestureRecognizer::make(
+        std::static_pointer_cast<ui::Responder>(shared_from_this()), overlayTapAction));
+    player.addSubview(overlayView);
 }
 
 // ---- Leaving ------------------------------------------------------------------------------

@@ -7,10 +7,13 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
+#include "ui/CollectionViewDataSource.h"
+#include "ui/CollectionViewDelegate.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 
 #include <functional>
@@ -21,7 +24,10 @@
 
 namespace ui {
 class PanGestureRecognizer;
-}
+class PinchGestureRecognizer;
+class RotationGestureRecognizer;
+class TapGestureRecognizer;
+} // namespace ui
 
 namespace varnelo {
 
@@ -31,10 +37,15 @@ namespace varnelo {
 //
 // Built from the scene "GifDetailViewController" of the main storyboard, which connects the
 // outlets; the presenter sets `gif` and `favoriteButtonHandler` before the view loads. Built
-// with make() it has no outlets and still loads and configures. Main queue only.
+// with make() it has no outlets and still loads and configures. It is the data source and
+// delegate of its font picker, which offers the installed families to the text being edited.
+// Main queue only.
 class GifDetailViewController : public ui::ViewController,
                                 public GifPlayerViewDelegate,
-                                public ui::GestureRecognizerDelegate {
+                                public ui::GestureRecognizerDelegate,
+                                public ui::TextViewDelegate,
+                                public ui::CollectionViewDataSource,
+                                public ui::CollectionViewDelegate {
     struct Key {
         explicit Key() = default;
     };
@@ -63,6 +74,8 @@ public:
     static constexpr double dragAnimationDuration = 0.3;
     // A drag released further down than this closes the screen.
     static constexpr double dismissDragDistance = 100;
+    // The picker shows each family at this size, and gives it to a text without a font.
+    static constexpr double pickerFontSize = 18;
 
     // A screen that is not taken from the storyboard: no item, no handler, no outlets.
     static std::shared_ptr<GifDetailViewController> make();
@@ -83,6 +96,7 @@ public:
     std::function<void()> favoriteButtonHandler;
     // The dimming overlay over the player, made when playback starts.
     std::shared_ptr<ui::View> overlayView;
+
     // The installed font families, listed by the font picker.
     std::vector<std::string> fontsArray;
     // Where the current drag-down began, in window coordinates.
@@ -116,13 +130,84 @@ public:
     void prepare(ui::StoryboardSegue& segue, const std::shared_ptr<ui::Responder>& sender) override;
     void playerViewDidStartPlaying(GifPlayerView& playerView) override;
 
+    // The font picker: one item per entry of fontsArray in any section, each shown in its
+    // family's font and selected when that is the family of the edited text. A selection gives
+    // the edited text the family at its size, or no font when the name finds none, and marks
+    // the picker again.
+    int numberOfItemsInSection(ui::CollectionView& picker, int section) override;
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAt(ui::CollectionView& picker,
+                                                          const ui::IndexPath& indexPath) override;
+    void didSelectItemAt(ui::CollectionView& picker, const ui::IndexPath& indexPath) override;
+
     // Every recogniser whose delegate is the screen works together with all others.
     bool shouldRecognizeSimultaneously(ui::GestureRecognizer&, ui::GestureRecognizer&) override {
         return true;
     }
 
+    // Text overlays: texts typed over the video, each a subview of the player view, which is
+    // their only list. They are never stored and go away with the screen.
+    static constexpr const char* addTextAction = "addTextButtonDidTap:";
+    static constexpr const char* textPanAction = "panGesture:";
+    static constexpr const char* textPinchAction = "pinchGesture:";
+    static constexpr const char* textRotationAction = "rotationGesture:";
+    static constexpr const char* textTapAction = "tapGesture:";
+    static constexpr double editorFadeDuration = 0.4;
+    static constexpr double textMoveDuration = 0.3;
+    static constexpr double bumpDuration = 0.2;
+    static constexpr double bumpScale = 1.2;
+    static constexpr double deleteZoneScale = 0.25;
+    static constexpr double newTextHeight = 55;
+    static constexpr double newTextSize = 35;
+    static constexpr double defaultTextSize = 12;
+    // A pinch changes a text's size only below the largest, and never below the smallest, so
+    // a text stays large enough to be touched again.
+    static constexpr double largestTextSize = 90;
+    static constexpr double smallestTextSize = 8;
+    // How far an edited text may stick out above or below the video before it is recentred.
+    static constexpr double editingOverflow = 25;
+
+    graphics::Color textColor = graphics::Color::white();
+    // The text being edited.
+    std::shared_ptr<ui::TextView> activeTextView;
+    // The font the edited text had when its editing began; it gets it back at the end.
+    std::optional<ui::Font> lastTextViewFont;
+    // The place of the last text whose editing began while it was empty.
+    std::optional<graphics::AffineTransform> lastTextViewTransform;
+    std::optional<graphics::Point> lastTextViewTransCenter;
+    // The finger at the previous event of the drag under way, in the player view.
+    std::optional<graphics::Point> lastPanPoint;
+
+    // Adds an empty text over the video and starts editing it.
+    void addTextButtonDidTap(const std::shared_ptr<ui::Responder>& sender);
+    void panGesture(ui::PanGestureRecognizer& recognizer);
+    void pinchGesture(ui::PinchGestureRecognizer& recognizer);
+    void rotationGesture(ui::RotationGestureRecognizer& recognizer);
+    void tapGesture(ui::TapGestureRecognizer& recognizer);
+    // Ends the typing.
+    void tapGestureOverlay(ui::TapGestureRecognizer& recognizer);
+    // The overlay shows while typing or moving, the font picker while typing; a text that
+    // starts moving ends the editing under way.
+    void typingChanged();
+    void movingChanged();
+    void centerInVideo(ui::View& view);
+
+    void textViewDidBeginEditing(ui::TextView& textView) override;
+    void textViewDidChange(ui::TextView& textView) override;
+    void textViewDidEndEditing(ui::TextView& textView) override;
+
 private:
     void applyPlayerSize();
+    // The dimming overlay, made on first need: when playback starts or a text is added.
+    void makeOverlay(GifPlayerView& player);
+    void registerTextOverlayActions();
+    // Runs one of typingChanged and movingChanged as the body of a fade.
+    void fade(void (GifDetailViewController::*change)());
+    // Shrinks the dragged text when the finger enters the delete zone, and grows it back when
+    // the finger leaves.
+    void followDeleteZone(const std::shared_ptr<ui::View>& text, graphics::Point finger,
+                          const ui::View& zone);
+    // A cancelled drag ends as an ended one, but never deletes.
+    void endDrag(const std::shared_ptr<ui::View>& text, graphics::Point finger, bool deletes);
     void setFavoriteImage(bool stored);
 
     // Whether the drag under way began while no text was moving or being edited: only such a
@@ -130,6 +215,8 @@ private:
     bool dragAccepted_ = false;
     // The player view owns it.
     std::weak_ptr<ui::GestureRecognizer> doubleTap_;
+    // The text that the drag under way shrank over the delete zone: only it grows back.
+    std::weak_ptr<ui::View> shrunkText_;
 };
 
 } // namespace varnelo

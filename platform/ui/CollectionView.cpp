@@ -434,9 +434,10 @@ void CollectionView::placeCell(const LayoutAttributes& attributes) {
     if (!cell || cell->superview().get() == this)
         return;
     cell->apply(attributes);
-    const bool selected = selected_.contains(path);
-    if (cell->isSelected() != selected)
-        cell->setSelected(selected);
+    // A mark the data source set when it made the cell stays; reuse has already cleared any
+    // earlier one.
+    if (selected_.contains(path) && !cell->isSelected())
+        cell->setSelected(true);
     visibleCells_[path] = cell;
     insertSubview(cell, insertionIndex(attributes.zIndex));
     if (auto watcher = delegate())

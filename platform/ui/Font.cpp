@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 namespace ui {
 namespace {
@@ -123,6 +124,24 @@ std::optional<Face> faceInFamily(const std::string& family, const std::string& s
     return best;
 }
 
+// Any face of the family, the closest to the style first (boldness, then slant, then the
+// plainest): a family installed without the style is still itself, not an alias's or a
+// fallback's face. URW's Z003 has only a medium italic face.
+std::optional<Face> nearestFaceInFamily(const std::string& family, const std::string& style) {
+    const bool bold = isBold(style);
+    const bool italic = isItalicStyle(style);
+    const auto distance = [&](const Face& face) {
+        return std::tuple(isBold(face.style) != bold, face.italic != italic,
+                          face.postscriptName.size());
+    };
+    std::optional<Face> best;
+    for (const auto& face : installedFaces(FC_FAMILY, family)) {
+        if (!best || distance(face) < distance(*best))
+            best = face;
+    }
+    return best;
+}
+
 // "HelveticaNeue" → "Helvetica Neue".
 std::string spacedFamily(const std::string& name) {
     std::string spaced;
@@ -138,7 +157,7 @@ std::string spacedFamily(const std::string& name) {
 
 std::optional<Face> familyOrAlias(std::string family, const std::string& style) {
     while (!family.empty()) {
-        if (auto face = faceInFamily(family, style))
+        if (auto face = nearestFaceInFamily(family, style))
             return face;
         for (const auto& alias : aliasFamilies(family)) {
             if (auto face = faceInFamily(alias, style))

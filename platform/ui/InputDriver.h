@@ -44,8 +44,8 @@ public:
     // Drags the scroll view's content by `delta` (held inside the content).
     void scroll(ScrollView& view, graphics::Point delta, int steps = 5);
 
-    // Touches by hand, to stop a gesture half way or cancel it: fingers down (the first is
-    // hit tested), moved, lifted or cancelled (as when a call comes in).
+    // Touches by hand, to stop a gesture half way or cancel it: fingers down (the point between
+    // them is hit tested), moved, lifted or cancelled (as when a call comes in).
     std::shared_ptr<View> touchDown(const std::vector<graphics::Point>& fingers);
     void touchMove(const std::vector<graphics::Point>& fingers);
     void touchUp();

@@ -87,6 +87,21 @@ std::shared_ptr<View> Window::sendTouch(TouchPhase phase, graphics::Point locati
     return sendTouches(phase, {location}, tapCount);
 }
 
+namespace {
+
+// Where several fingers touch as one: between them, as a pinch is about the point they surround.
+graphics::Point centreOf(const std::vector<graphics::Point>& fingers) {
+    graphics::Point sum;
+    for (const auto& finger : fingers) {
+        sum.x += finger.x;
+        sum.y += finger.y;
+    }
+    const auto count = static_cast<double>(fingers.size());
+    return {sum.x / count, sum.y / count};
+}
+
+} // namespace
+
 std::shared_ptr<View>
 Window::sendTouches(TouchPhase phase, const std::vector<graphics::Point>& locations, int tapCount) {
     assert(dispatch::isMainThread());
@@ -95,7 +110,7 @@ Window::sendTouches(TouchPhase phase, const std::vector<graphics::Point>& locati
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     std::shared_ptr<View> target;
     if (phase == TouchPhase::began) {
-        target = hitTest(locations.front());
+        target = hitTest(centreOf(locations));
         touchedView_ = target;
         touchesWithdrawn_ = false;
     } else {

@@ -42,7 +42,7 @@ public:
     // gets touchesCancelled and nothing more of the sequence. Returns the view that took the
     // touch, or null.
     std::shared_ptr<View> sendTouch(TouchPhase phase, graphics::Point location, int tapCount = 1);
-    // Several fingers at once, all in the same phase; the first finger is hit tested.
+    // Several fingers at once, all in the same phase; the point between them is hit tested.
     std::shared_ptr<View>
     sendTouches(TouchPhase phase, const std::vector<graphics::Point>& locations, int tapCount = 1);
     [[nodiscard]] GestureArbiter& gestureArbiter() { return gestures_; }

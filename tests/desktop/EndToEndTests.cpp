@@ -1,8 +1,9 @@
 // The app as its user meets it, in a headless window on the demo catalogue: the splash hands
 // over to the tabs, the search tab's trending grid plays its videos, scrolls, and a tapped cell
 // slides the detail screen up; it plays the item large, keeps it as a favourite and closes,
-// and the favourites list shows it first. The checks look at the rendered frames as well as at
-// the view tree.
+// and the favourites list shows it first; its options sheet saves and shares; text typed over
+// it is restyled, pinched and turned with the window's modified drags, and deleted. The checks look
+// at the rendered frames as well as at the view tree.
 #include "PngPixels.h"
 #include "Varnelo/browse/BrowseNibs.h"
 #include "Varnelo/browse/CategoryViewController.h"
@@ -16,6 +17,7 @@
 #include "Varnelo/store/LocalGif.h"
 #include "catalogue/Server.h"
 #include "desktop/DesktopHost.h"
+#include "desktop/InputBridge.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
@@ -31,14 +33,19 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
+#include "ui/FeedbackGenerator.h"
+#include "ui/Font.h"
 #include "ui/InputDriver.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
+#include <SDL.h>
 #include <cairo.h>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -70,6 +77,11 @@ constexpr double smallestCellSide = 60;
 // Keeps the rounded corners and the container's rim out of the samples.
 constexpr double cellInset = 8;
 constexpr double scrollDistance = 450;
+// How far the modified drags move the pointer to the right.
+constexpr double twoFingerDragDistance = 40;
+// A new text's face, and the caret's colour, as the frame's samples quantise them.
+constexpr const char* newTextFamily = "Liberation Sans";
+constexpr int caretSamplesSeen = 20;
 
 // The colours sampled from one rectangle of a rendered frame, 4 bits a channel.
 struct Inking {
@@ -455,6 +467,188 @@ protected:
         };
     }
 
+    std::vector<Step> textOverlays() {
+        return {
+            {"the player shows the item's video and its title",
+             [this] { return playerShowsItem(); }},
+            {"the add-text button adds a text that is edited over the dimmed video",
+             [this] {
+                 once("add", [this] {
+                     driver().tap(
+                         *uitest::controlSending(*detail()->view(), "addTextButtonDidTap:"));
+                 });
+                 const auto shown = detail();
+                 text = shown->activeTextView;
+                 return text && text->isFirstResponder() && settled(*shown->overlayView) &&
+                        shown->overlayView->alpha() == 1;
+             }},
+            {"typed text shows with a caret",
+             [this] {
+                 once("type", [this] { driver().type("Hello"); });
+                 const auto frame = drawFrame();
+                 const Rect shown = textRect();
+                 const Inking ink = inkingOf(*frame, shown);
+                 const int caret = samplesOf(*frame, shown, graphics::Color::systemBlue());
+                 finding = "the text shows " + ink.describe() + ", " + std::to_string(caret) +
+                           " caret samples";
+                 textPicture = signatureOf(*frame, shown);
+                 return text->text() == "Hello" && settled(*text) &&
+                        ink.colours.contains(quantised(graphics::Color::white())) &&
+                        caret >= caretSamplesSeen;
+             }},
+            {"a family picked in the font picker changes the face",
+             [this] {
+                 once("pick", [this] { pickAnotherFamily(); });
+                 const auto frame = drawFrame();
+                 const auto& font = text->font();
+                 finding = "the text's family is " + (font ? font->familyName() : "none");
+                 return font && font->familyName() == pickedFamily &&
+                        signatureOf(*frame, textRect()) != textPicture;
+             }},
+            {"a tap on the overlay ends the typing and the family goes back",
+             [this] {
+                 once("end typing", [this] { driver().tap(besideTheText()); });
+                 const auto shown = detail();
+                 return !shown->isTyping && !text->isFirstResponder() && text->font() &&
+                        text->font()->familyName() == newTextFamily &&
+                        settled(*shown->overlayView) && shown->overlayView->alpha() == 0;
+             }},
+            {"Ctrl + drag pinches the text",
+             [this] {
+                 once("pinch", [this] { dragWithModifier(KMOD_LCTRL); });
+                 const double size = text->font() ? text->font()->pointSize() : 0;
+                 finding = "the text is at " + std::to_string(size) + " pt";
+                 return endModifiedDrag() && size > varnelo::GifDetailViewController::newTextSize;
+             }},
+            {"Shift + drag rotates the text",
+             [this] {
+                 once("rotate", [this] { dragWithModifier(KMOD_LSHIFT); });
+                 const auto& turn = text->transform();
+                 const double angle = std::atan2(turn.b, turn.a);
+                 finding = "the text is turned by " + std::to_string(angle);
+                 return endModifiedDrag() &&
+                        std::abs(angle - twoFingerDragDistance /
+                                             desktop::InputBridge::twoFingerRadius) < 0.01;
+             }},
+            {"the text dropped on the delete zone is deleted",
+             [this] {
+                 once("delete", [this] {
+                     const auto zone = detail()->deleteView.lock();
+                     const Point target = zone->convertToWindow(zone->bounds().center());
+                     driver().drag(textCentre(), target, 8);
+                 });
+                 const auto& haptics = ui::HapticLog::events();
+                 return !text->superview() && !haptics.empty() &&
+                        haptics.back().notificationType == ui::NotificationFeedbackType::success;
+             }},
+            {"a text released low on the screen goes back into the video and the screen stays",
+             [this] {
+                 once("add another", [this] {
+                     driver().tap(
+                         *uitest::controlSending(*detail()->view(), "addTextButtonDidTap:"));
+                     text = detail()->activeTextView;
+                     driver().type("Low");
+                     driver().tap(besideTheText());
+                     driver().drag(textCentre(), {textCentre().x, window()->bounds().maxY() - 40},
+                                   8);
+                 });
+                 const auto shown = detail();
+                 const auto player = shown ? shown->playerView.lock() : nullptr;
+                 finding = "the text's centre is at y " + std::to_string(text->center().y);
+                 return player && shown->view()->frame().minY() == 0 && text->superview() &&
+                        player->avLayer()->bounds().contains(text->center()) && settled(*text);
+             }},
+        };
+    }
+
+    // Runs the action the first time its name comes up.
+    void once(const std::string& name, const std::function<void()>& action) {
+        if (done.insert(name).second)
+            action();
+    }
+
+    [[nodiscard]] static bool settled(const ui::View& view) {
+        return view.layer()->animationKeys().empty();
+    }
+
+    [[nodiscard]] Rect textRect() const { return text->convert(text->bounds(), nullptr); }
+    [[nodiscard]] Point textCentre() const {
+        return text->superview()->convertToWindow(text->center());
+    }
+
+    // A point of the dimmed video away from the text.
+    [[nodiscard]] Point besideTheText() const {
+        const Rect video = playerRect();
+        const Point top{video.minX() + 10, video.minY() + 10};
+        return textRect().contains(top) ? Point{video.minX() + 10, video.maxY() - 10} : top;
+    }
+
+    static int samplesOf(const render::Canvas& canvas, const Rect& points,
+                         const graphics::Color& colour) {
+        int seen = 0;
+        for (double y = points.minY(); y < points.maxY(); y += 1) {
+            for (double x = points.minX(); x < points.maxX(); x += 1)
+                seen +=
+                    quantised(canvas.pixel(static_cast<int>(x * pixelScale),
+                                           static_cast<int>(y * pixelScale))) == quantised(colour);
+        }
+        return seen;
+    }
+
+    // Taps the first cell on screen whose family is a face of its own other than the text's.
+    void pickAnotherFamily() {
+        const auto picker = detail()->collectionView.lock();
+        for (const auto& path : picker->indexPathsForVisibleItems()) {
+            const auto& family = detail()->fontsArray.at(static_cast<size_t>(path.item));
+            const auto font = ui::Font::named(family, 18);
+            if (!font || font->familyName() == newTextFamily || font->familyName() != family)
+                continue;
+            pickedFamily = family;
+            driver().tap(*picker->cellForItem(path));
+            return;
+        }
+        finding = "no other family on screen";
+    }
+
+    // The mouse with a modifier held, through the host's own event handling: pressed on the
+    // text, moved right, released. The modifier stays until endModifiedDrag.
+    void dragWithModifier(SDL_Keymod modifier) {
+        SDL_SetModState(modifier);
+        const Point from = textCentre();
+        pushMouse(SDL_MOUSEBUTTONDOWN, from);
+        for (int step = 1; step <= 4; ++step)
+            pushMouse(SDL_MOUSEMOTION, {from.x + twoFingerDragDistance * step / 4, from.y});
+        pushMouse(SDL_MOUSEBUTTONUP, {from.x + twoFingerDragDistance, from.y});
+        modifiedDragPending = true;
+    }
+
+    // True once the host has handled the drag's events (a frame later), with the modifier
+    // let go.
+    bool endModifiedDrag() {
+        if (std::exchange(modifiedDragPending, false))
+            return false;
+        SDL_SetModState(KMOD_NONE);
+        return true;
+    }
+
+    static void pushMouse(Uint32 type, Point at) {
+        SDL_Event event{};
+        event.type = type;
+        const int x = static_cast<int>(at.x * pixelScale);
+        const int y = static_cast<int>(at.y * pixelScale);
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    }
+
     // Taps the button showing the title, the first time it is asked to.
     void tapOnce(const std::string& title, const ui::View& root) {
         if (!tapped.insert(title).second)
@@ -644,6 +838,11 @@ protected:
     std::filesystem::path downloads;
     std::string finding;
     bool abandoned = false;
+    std::set<std::string> done;
+    std::shared_ptr<ui::TextView> text;
+    std::vector<unsigned> textPicture;
+    std::string pickedFamily;
+    bool modifiedDragPending = false;
 };
 
 template <class T> void append(std::vector<T>& to, std::vector<T> more) {
@@ -680,6 +879,13 @@ TEST_F(EndToEnd, SavesTheMp4AndSharesTheGifToDownloadsFromTheOptionsSheet) {
     append(steps, openingAnItem());
     append(steps, theOptionsSheet());
     walk(steps, testsupport::sandbox() / "options.png");
+}
+
+TEST_F(EndToEnd, PutsTextOverTheItemRestylesMovesScalesTurnsAndDeletesIt) {
+    std::vector<Step> steps = toTheGrid();
+    append(steps, openingAnItem());
+    append(steps, textOverlays());
+    walk(steps, testsupport::sandbox() / "text.png");
 }
 
 TEST_F(EndToEnd, OnThePadTheDetailPlayerFollowsThePadFactor) {

@@ -1,11 +1,14 @@
 #include "desktop/InputBridge.h"
 #include "ui/Button.h"
+#include "ui/PinchGestureRecognizer.h"
+#include "ui/RotationGestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace {
 
@@ -60,6 +63,60 @@ TEST(InputBridge, ClicksAreTapsThroughHitTesting) {
     // A release without a press does nothing.
     screen.input.releaseMouse({70, 42});
     EXPECT_EQ(screen.taps, 1);
+}
+
+// A modified drag is two fingers about the press point, so a view narrower than the fingers'
+// spread still takes it.
+TEST(InputBridge, ModifiedDragsPinchAndRotateAboutThePressPoint) {
+    struct Case {
+        const char* name;
+        desktop::InputBridge::Drag drag;
+        std::vector<double> pointerMoves; // to the right of the press point
+        double scale;
+        double rotation;
+    };
+    using Drag = desktop::InputBridge::Drag;
+    const double radius = desktop::InputBridge::twoFingerRadius;
+    const Case cases[] = {
+        {"spread", Drag::pinch, {10, 30, 50}, 2, 0},
+        {"pinch in", Drag::pinch, {-10, -25}, 0.5, 0},
+        {"pinch to the closest",
+         Drag::pinch,
+         {-30, -200},
+         desktop::InputBridge::closestFingerRadius / radius,
+         0},
+        {"clockwise", Drag::rotate, {10, radius * std::numbers::pi / 2}, 1, std::numbers::pi / 2},
+        {"anticlockwise", Drag::rotate, {-10, -radius}, 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        auto knob = ui::View::make(Rect::make(300, 20, 30, 30));
+        screen.window->addSubview(knob);
+        auto pinch = ui::PinchGestureRecognizer::make(knob, "pinch:");
+        auto rotation = ui::RotationGestureRecognizer::make(knob, "rotate:");
+        double scale = 1;
+        double turned = 0;
+        knob->registerAction("pinch:", [&](const auto&) {
+            scale *= pinch->scale();
+            pinch->setScale(1);
+        });
+        knob->registerAction("rotate:", [&](const auto&) {
+            turned += rotation->rotation();
+            rotation->setRotation(0);
+        });
+        knob->addGestureRecognizer(pinch);
+        knob->addGestureRecognizer(rotation);
+
+        const Point pressed{315, 35};
+        screen.input.pressMouse(pressed, 1, c.drag);
+        for (const double moved : c.pointerMoves)
+            screen.input.moveMouse({pressed.x + moved, pressed.y + 7});
+        screen.input.releaseMouse({pressed.x + c.pointerMoves.back(), pressed.y});
+        EXPECT_NEAR(scale, c.scale, 1e-9);
+        EXPECT_NEAR(turned, c.rotation, 1e-9);
+        EXPECT_EQ(screen.taps, 0);
+    }
 }
 
 TEST(InputBridge, DraggingWithTheMouseScrolls) {

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -111,6 +112,44 @@ TEST(Renderer, ClipsRoundedViewsToTheirCorners) {
         card->setClipsToBounds(test.clips);
         // Covers the card and reaches below it.
         scene.add(Rect::make(0, 0, 80, 90), blue, card);
+        auto canvas = scene.draw();
+        for (const auto& probe : test.probes)
+            expectColor(*canvas, probe.x, probe.y, probe.expected);
+    }
+}
+
+// A layer with a background casts the background's shadow; without one, the shadow of what it
+// draws.
+TEST(Renderer, CastsShadowsOfTheBackgroundOrElseOfTheContent) {
+    struct Case {
+        const char* name;
+        std::optional<Color> background;
+        std::vector<Probe> probes;
+    };
+    const Color blue = Color::rgb(0, 0, 255);
+    const Color green = Color::rgb(0, 255, 0);
+    const Color red = Color::red();
+    // The layer covers 20..60 and its blue content 20..40, both ways; the shadow falls 10 down
+    // and to the right.
+    const std::vector<Case> cases{
+        {"clear", Color::clear(), {{25, 25, blue}, {45, 45, red}, {55, 55, Color::white()}}},
+        {"none", std::nullopt, {{25, 25, blue}, {45, 45, red}, {55, 55, Color::white()}}},
+        {"opaque",
+         green,
+         {{25, 25, blue}, {45, 45, green}, {65, 65, red}, {75, 75, Color::white()}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene scene;
+        auto caster = ui::View::make(Rect::make(20, 20, 40, 40));
+        caster->setBackgroundColor(test.background);
+        scene.root->addSubview(caster);
+        scene.add(Rect::make(0, 0, 20, 20), blue, caster);
+        auto* layer = caster->layer().get();
+        layer->setShadowColor(red);
+        layer->setShadowOpacity(1);
+        layer->setShadowOffset({10, 10});
+        layer->setShadowRadius(0);
         auto canvas = scene.draw();
         for (const auto& probe : test.probes)
             expectColor(*canvas, probe.x, probe.y, probe.expected);

@@ -182,6 +182,55 @@ TEST(TextRendering, TextViewsWrapFromTheTopInsideTheirInsets) {
     EXPECT_LT(ink.bottom, 100) << "from the top, not centred";
 }
 
+// The caret stands after the last character, where the alignment puts the line, and only while
+// the view is edited.
+TEST(TextRendering, TextViewsDrawACaretAfterTheirTextWhileEdited) {
+    const double width = 200;
+    const double padding = ui::TextView::lineFragmentPadding;
+    const ui::Font font = ui::Font::systemFont(20);
+    const double lineHeight = ui::boundingRect("X", font, 0).height();
+    // A caret is a bar a couple of pixels wide.
+    const int caretWide = 3;
+    auto viewWith = [&](const std::string& text, ui::TextAlignment alignment, bool editing) {
+        auto view = ui::TextView::make(Rect::make(0, 0, width, 100));
+        view->setFont(font);
+        view->textAlignment = alignment;
+        view->setText(text);
+        if (editing)
+            view->becomeFirstResponder();
+        return inkOf(*drawLabel(view));
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        ui::TextAlignment alignment;
+        double caretX; // where the empty line's caret stands
+    };
+    const Case emptyLines[] = {
+        {"natural", "", ui::TextAlignment::natural, padding},
+        {"centred", "", ui::TextAlignment::center, width / 2},
+        {"right", "", ui::TextAlignment::right, width - padding},
+    };
+    for (const auto& c : emptyLines) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(viewWith(c.text, c.alignment, false).top, -1) << "nothing without editing";
+        const Ink caret = viewWith(c.text, c.alignment, true);
+        ASSERT_GE(caret.top, 0) << "no caret";
+        EXPECT_LE(caret.right - caret.left, caretWide);
+        EXPECT_NEAR((caret.left + caret.right + 1) / 2.0, c.caretX, caretWide);
+        EXPECT_NEAR(caret.bottom - caret.top + 1, lineHeight, 3);
+    }
+
+    const Ink text = viewWith("HH", ui::TextAlignment::center, false);
+    const Ink edited = viewWith("HH", ui::TextAlignment::center, true);
+    EXPECT_GT(edited.right, text.right + 1) << "after the text";
+    EXPECT_LE(edited.right, text.right + caretWide + 2);
+    EXPECT_EQ(edited.left, text.left);
+
+    const Ink nextLine = viewWith("HH\n", ui::TextAlignment::natural, true);
+    EXPECT_GT(nextLine.bottom - nextLine.top, 1.5 * lineHeight) << "on the line after the break";
+}
+
 // Text that no screen colours reads on the black screens, in the dark style's label colours;
 // a colour a screen sets is the one drawn.
 TEST(TextRendering, DrawsUncolouredTextLightOnBlackAndKeepsChosenColours) {

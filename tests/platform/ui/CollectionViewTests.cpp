@@ -5,6 +5,7 @@
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -44,6 +45,8 @@ public:
     std::vector<std::string> log;
     std::vector<std::shared_ptr<ItemCell>> made;
     bool selectable = true;
+    // Items the data source marks selected as it makes their cells.
+    std::set<int> marked;
 
     void fill(int count) {
         sections = {{}};
@@ -59,6 +62,8 @@ public:
                                                           const IndexPath& path) override {
         auto cell = std::static_pointer_cast<ItemCell>(view.dequeueReusableCell("Item", path));
         cell->item = sections[static_cast<size_t>(path.section)][static_cast<size_t>(path.item)];
+        if (marked.contains(cell->item))
+            cell->setSelected(true);
         if (std::find(made.begin(), made.end(), cell) == made.end())
             made.push_back(cell);
         return cell;
@@ -316,6 +321,24 @@ TEST_F(CollectionViewTest, TapSelectsTheItemWhenTheDelegateAgrees) {
     items->log.clear();
     driver.tap(*view->cellForItem({0, 4}));
     EXPECT_TRUE(items->log.empty());
+}
+
+TEST_F(CollectionViewTest, KeepsTheMarkTheDataSourceSetUntilSomethingChangesIt) {
+    items->marked = {1};
+    show(100);
+    EXPECT_TRUE(view->cellForItem({0, 1})->isSelected());
+    EXPECT_TRUE(view->indexPathsForSelectedItems().empty()) << "a mark is not a selection";
+
+    ui::InputDriver driver(window);
+    driver.tap(*view->cellForItem({0, 2}));
+    EXPECT_TRUE(view->cellForItem({0, 1})->isSelected()) << "only selections are cleared";
+    EXPECT_TRUE(view->cellForItem({0, 2})->isSelected());
+
+    items->marked.clear();
+    view->scrollBy({0, 2000}, 40);
+    view->scrollBy({0, -2000}, 40);
+    EXPECT_FALSE(view->cellForItem({0, 1})->isSelected()) << "reuse clears the mark";
+    EXPECT_TRUE(view->cellForItem({0, 2})->isSelected()) << "the selection is shown again";
 }
 
 TEST_F(CollectionViewTest, ScrollToItemAlignsItAndLaysOutAtOnce) {

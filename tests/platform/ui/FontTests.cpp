@@ -57,6 +57,16 @@ TEST(Font, SystemFontsAndFamilies) {
     EXPECT_NE(std::find(faces.begin(), faces.end(), "LiberationSans-Bold"), faces.end());
 }
 
+// A family name finds a face of that family even when the family lacks the plain style.
+TEST(Font, EveryInstalledFamilyFindsItself) {
+    for (const auto& family : ui::Font::familyNames()) {
+        SCOPED_TRACE(family);
+        const auto font = ui::Font::named(family, 14);
+        ASSERT_TRUE(font.has_value());
+        EXPECT_EQ(font->familyName(), family);
+    }
+}
+
 TEST(Font, ResizingKeepsTheFace) {
     const auto font = *ui::Font::named("DejaVuSans-Bold", 10);
     const auto larger = font.withSize(30);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/CollectionViewCell.h"
+#include "ui/Label.h"
+
+#include <memory>
+
+namespace varnelo {
+
+// A cell of the detail screen's font picker: its label, from the picker's prototype, shows a
+// sample in one family's font, and is drawn as a purple chip while the cell is selected.
+// Main queue only.
+class FontCollectionViewCell : public ui::CollectionViewCell {
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    static constexpr const char* identifier = "FontCollectionViewCell";
+    static constexpr double restyleDuration = 0.3;
+    static constexpr double selectedCornerRadius = 10;
+
+    static std::shared_ptr<FontCollectionViewCell> make(const graphics::Rect& frame = {});
+    FontCollectionViewCell(Key, const graphics::Rect& frame) : ui::CollectionViewCell(frame) {}
+
+    // Outlet.
+    std::weak_ptr<ui::Label> fontLabel;
+
+    // Every change of the selection, by the user or by the data source, restyles the label.
+    void setSelected(bool selected) override;
+};
+
+} // namespace varnelo
