@@ -139,6 +139,9 @@ private:
     Phase phase_ = Phase::starting; // guarded by mutex_
 };
 
+// How long a connection may take to send its request.
+constexpr time_t firstRequestSeconds = 30;
+
 std::size_t workerCount() {
     // Delayed answers hold a worker each; enough workers keep the others flowing.
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 8, 32);
@@ -173,9 +176,11 @@ foundation::Status Server::start(const std::filesystem::path& dataFolder, int po
         const int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    // stop() waits for open keep-alive connections to time out; a short timeout keeps stopping
-    // quick while clients still reuse connections between requests that follow each other.
-    http_->set_keep_alive_timeout(1);
+    // httplib holds even a connection's first request to the keep-alive timeout, and a client
+    // on a loaded machine can take seconds to send it; stop() waits out idle kept-alive
+    // connections. One request per connection lets the wait be patient and stopping quick.
+    http_->set_keep_alive_max_count(1);
+    http_->set_keep_alive_timeout(firstRequestSeconds);
     route();
 
     port_ = port == 0 ? http_->bind_to_any_port("127.0.0.1")
