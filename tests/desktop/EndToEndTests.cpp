@@ -3,8 +3,8 @@
 // slides the detail screen up; it plays the item large, keeps it as a favourite and closes,
 // and the favourites list shows it first; its options sheet saves and shares; text typed over
 // it is restyled, pinched and turned with the window's modified drags, and deleted; the Cards
-// tab plays its cards, the Profile tab its header, and the login screen opens and closes. The checks look
-// at the rendered frames as well as at the view tree.
+// tab plays its cards, the Profile tab its header, and the login screen opens and closes. The
+// checks look at the rendered frames as well as at the view tree.
 #include "PngPixels.h"
 #include "Varnelo/browse/BrowseNibs.h"
 #include "Varnelo/browse/CardsViewController.h"
