@@ -122,30 +122,39 @@ unsigned quantised(const graphics::Color& color) {
     return channel(color.r) << 8 | channel(color.g) << 4 | channel(color.b);
 }
 
+// Hands each quantised colour of the rectangle (in points) to `sample`, every `step` points.
+void forEachSample(const render::Canvas& canvas, const Rect& points, double step,
+                   const std::function<void(unsigned)>& sample) {
+    for (double y = points.minY(); y < points.maxY(); y += step) {
+        for (double x = points.minX(); x < points.maxX(); x += step)
+            sample(quantised(
+                canvas.pixel(static_cast<int>(x * pixelScale), static_cast<int>(y * pixelScale))));
+    }
+}
+
 Inking inkingOf(const render::Canvas& canvas, const Rect& points) {
     Inking inking;
     const unsigned container = quantised(graphics::Color::darkGray());
-    for (double y = points.minY(); y < points.maxY(); y += 1) {
-        for (double x = points.minX(); x < points.maxX(); x += 1) {
-            const unsigned colour = quantised(
-                canvas.pixel(static_cast<int>(x * pixelScale), static_cast<int>(y * pixelScale)));
-            inking.colours.insert(colour);
-            ++inking.samples;
-            inking.offContainer += colour != container;
-        }
-    }
+    forEachSample(canvas, points, 1, [&](unsigned colour) {
+        inking.colours.insert(colour);
+        ++inking.samples;
+        inking.offContainer += colour != container;
+    });
     return inking;
 }
 
 // The rectangle's colours on a coarse lattice, to tell whether its picture has changed.
 std::vector<unsigned> signatureOf(const render::Canvas& canvas, const Rect& points) {
     std::vector<unsigned> signature;
-    for (double y = points.minY(); y < points.maxY(); y += 4) {
-        for (double x = points.minX(); x < points.maxX(); x += 4)
-            signature.push_back(quantised(
-                canvas.pixel(static_cast<int>(x * pixelScale), static_cast<int>(y * pixelScale))));
-    }
+    forEachSample(canvas, points, 4, [&](unsigned colour) { signature.push_back(colour); });
     return signature;
+}
+
+int samplesOf(const render::Canvas& canvas, const Rect& points, const graphics::Color& colour) {
+    int seen = 0;
+    const unsigned wanted = quantised(colour);
+    forEachSample(canvas, points, 1, [&](unsigned sampled) { seen += sampled == wanted; });
+    return seen;
 }
 
 // A grid cell on screen and the part of it that nothing covers, in window coordinates.
@@ -389,8 +398,7 @@ protected:
 
     std::vector<Step> usingTheItem() {
         return {
-            {"the player shows the item's video and its title",
-             [this] { return playerShowsItem(); }},
+            playerShowsItemStep(),
             {"the player's pictures move",
              [this] {
                  const auto frame = drawFrame();
@@ -432,8 +440,7 @@ protected:
 
     std::vector<Step> theOptionsSheet() {
         return {
-            {"the player shows the item's video and its title",
-             [this] { return playerShowsItem(); }},
+            playerShowsItemStep(),
             {"the options button opens the sheet over the playing item",
              [this] {
                  if (!optionsSheet())
@@ -486,14 +493,10 @@ protected:
 
     std::vector<Step> textOverlays() {
         return {
-            {"the player shows the item's video and its title",
-             [this] { return playerShowsItem(); }},
+            playerShowsItemStep(),
             {"the add-text button adds a text that is edited over the dimmed video",
              [this] {
-                 once("add", [this] {
-                     driver().tap(
-                         *uitest::controlSending(*detail()->view(), "addTextButtonDidTap:"));
-                 });
+                 once("add", [this] { tapAddText(); });
                  const auto shown = detail();
                  text = shown->activeTextView;
                  return text && text->isFirstResponder() && settled(*shown->overlayView) &&
@@ -561,8 +564,7 @@ protected:
             {"a text released low on the screen goes back into the video and the screen stays",
              [this] {
                  once("add another", [this] {
-                     driver().tap(
-                         *uitest::controlSending(*detail()->view(), "addTextButtonDidTap:"));
+                     tapAddText();
                      text = detail()->activeTextView;
                      driver().type("Low");
                      driver().tap(besideTheText());
@@ -776,6 +778,10 @@ protected:
                           : nullptr;
     }
 
+    void tapAddText() {
+        driver().tap(*uitest::controlSending(*detail()->view(), "addTextButtonDidTap:"));
+    }
+
     // Runs the action the first time its name comes up.
     void once(const std::string& name, const std::function<void()>& action) {
         if (done.insert(name).second)
@@ -796,18 +802,6 @@ protected:
         const Rect video = playerRect();
         const Point top{video.minX() + 10, video.minY() + 10};
         return textRect().contains(top) ? Point{video.minX() + 10, video.maxY() - 10} : top;
-    }
-
-    static int samplesOf(const render::Canvas& canvas, const Rect& points,
-                         const graphics::Color& colour) {
-        int seen = 0;
-        for (double y = points.minY(); y < points.maxY(); y += 1) {
-            for (double x = points.minX(); x < points.maxX(); x += 1)
-                seen +=
-                    quantised(canvas.pixel(static_cast<int>(x * pixelScale),
-                                           static_cast<int>(y * pixelScale))) == quantised(colour);
-        }
-        return seen;
     }
 
     // Taps the first cell on screen whose family is a face of its own other than the text's.
@@ -866,12 +860,12 @@ protected:
 
     // Taps the button showing the title, the first time it is asked to.
     void tapOnce(const std::string& title, const ui::View& root) {
-        if (!tapped.insert(title).second)
-            return;
-        if (const auto button = uitest::buttonTitled(root, title))
-            driver().tap(*button);
-        else
-            finding = "no button \"" + title + "\"";
+        once(title, [&] {
+            if (const auto button = uitest::buttonTitled(root, title))
+                driver().tap(*button);
+            else
+                finding = "no button \"" + title + "\"";
+        });
     }
 
     // The progress overlay is up with the message, and the frame drawn now shows its text.
@@ -964,6 +958,11 @@ protected:
         return top > 0 && top < window()->bounds().height() && gridAbove;
     }
 
+    Step playerShowsItemStep() {
+        return {"the player shows the item's video and its title",
+                [this] { return playerShowsItem(); }};
+    }
+
     bool playerShowsItem() {
         const auto shown = detail();
         const auto player = shown->playerView.lock();
@@ -1049,7 +1048,6 @@ protected:
     std::weak_ptr<varnelo::GifDetailViewController> opened;
     std::weak_ptr<varnelo::GifPlayerView> openedPlayerView;
     std::weak_ptr<media::Player> openedPlayer;
-    std::set<std::string> tapped;
     std::filesystem::path downloads;
     std::string finding;
     bool abandoned = false;
