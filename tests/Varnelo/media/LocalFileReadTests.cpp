@@ -53,8 +53,9 @@ TEST(LocalFileRead, ReadsOnlyRegularLocalFilesWithinTheLimit) {
         const auto read = readLocalFile(*url, test.limit);
         ASSERT_EQ(read.hasValue(), test.expected.has_value())
             << (read ? "" : read.error().description);
-        if (read)
+        if (read) {
             EXPECT_EQ(*read, *test.expected);
+        }
     }
 }
 
