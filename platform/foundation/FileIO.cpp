@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,7 +98,8 @@ linkUnderFreeName(const std::string& temporary, const std::filesystem::path& fol
 
 } // namespace
 
-Expected<std::string> readFile(const std::filesystem::path& path) {
+Expected<std::string> readFile(const std::filesystem::path& path,
+                               std::optional<std::uintmax_t> maxBytes) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.isOpen())
         return systemError(errno);
@@ -105,8 +107,13 @@ Expected<std::string> readFile(const std::filesystem::path& path) {
     if (::fstat(fd.get(), &info) != 0)
         return systemError(errno);
     std::string bytes;
-    if (S_ISREG(info.st_mode))
-        bytes.reserve(static_cast<size_t>(info.st_size));
+    const std::uintmax_t limit = maxBytes.value_or(std::numeric_limits<std::uintmax_t>::max());
+    if (S_ISREG(info.st_mode)) {
+        const auto size = static_cast<std::uintmax_t>(info.st_size);
+        if (size > limit)
+            return systemError(EFBIG);
+        bytes.reserve(static_cast<size_t>(size));
+    }
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
@@ -118,6 +125,9 @@ Expected<std::string> readFile(const std::filesystem::path& path) {
         if (count == 0)
             return bytes;
         bytes.append(buffer, static_cast<size_t>(count));
+        // A file can hold more than its size said (it grew, or it is generated as it is read).
+        if (bytes.size() > limit)
+            return systemError(EFBIG);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "foundation/Error.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,11 @@ namespace foundation {
 // Whole-file reads and writes. Failures carry errno and the system's own text
 // (domain posixErrorDomain).
 
-// The file's bytes.
-[[nodiscard]] Expected<std::string> readFile(const std::filesystem::path& path);
+// The file's bytes. With a limit, a file longer than it fails with EFBIG, whether its size says
+// so or its bytes run past the limit while it is read; no more than one buffer past the limit
+// is ever held.
+[[nodiscard]] Expected<std::string> readFile(const std::filesystem::path& path,
+                                             std::optional<std::uintmax_t> maxBytes = std::nullopt);
 
 // Replaces the file at the path with the bytes as one step: they go to a temporary file in
 // the same folder, reach the disk, and are renamed over the target. Readers see the old

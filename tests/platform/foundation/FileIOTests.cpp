@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -88,6 +89,35 @@ TEST_F(FileIOTest, ReportsTheSystemsErrorForAFailedRead) {
         auto read = readFile(c.path);
         ASSERT_FALSE(read.hasValue());
         EXPECT_EQ(read.error(), systemError(c.code));
+    }
+}
+
+TEST_F(FileIOTest, ALimitedReadRefusesWhatIsLongerThanTheLimit) {
+    const fs::path file = folder_ / "ten.bin";
+    ASSERT_TRUE(writeAtomically(file, "0123456789"));
+    // Its size says 0, yet reading it gives far more than a few bytes.
+    const fs::path generated = "/proc/self/status";
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::optional<std::uintmax_t> limit;
+        bool reads;
+    };
+    const std::vector<Case> cases = {
+        {"no limit", file, std::nullopt, true},
+        {"exactly the limit", file, 10, true},
+        {"one byte over by its size", file, 9, false},
+        {"over by what is read", generated, 16, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = readFile(c.path, c.limit);
+        ASSERT_EQ(read.hasValue(), c.reads);
+        if (c.reads) {
+            EXPECT_EQ(*read, "0123456789");
+        } else {
+            EXPECT_EQ(read.error(), systemError(EFBIG));
+        }
     }
 }
 
