@@ -1,5 +1,6 @@
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 
+#include "Varnelo/ui/ViewHelpers.h"
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/NotificationCenter.h"
@@ -15,17 +16,6 @@ namespace {
 
 // The nib's default size; the grid's layout sets the real one.
 constexpr graphics::Rect nibFrame = graphics::Rect::make(0, 0, 180, 240);
-
-void pinEdges(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& container) {
-    view->translatesAutoresizingMaskIntoConstraints = false;
-    container->addSubview(view);
-    ui::LayoutConstraint::activate({
-        view->topAnchor().constraintEqualTo(container->topAnchor()),
-        view->leftAnchor().constraintEqualTo(container->leftAnchor()),
-        view->bottomAnchor().constraintEqualTo(container->bottomAnchor()),
-        view->rightAnchor().constraintEqualTo(container->rightAnchor()),
-    });
-}
 
 const void* senderOf(const media::PlayerItem& item) {
     return static_cast<const media::PlayerItem*>(&item);

@@ -6,6 +6,7 @@
 #include "Varnelo/browse/ProfileViewController.h"
 #include "Varnelo/browse/SelectFileViewController.h"
 #include "Varnelo/browse/UploadGifViewController.h"
+#include "Varnelo/ui/ViewHelpers.h"
 #include "graphics/Image.h"
 #include "services/AnimationView.h"
 #include "ui/LayoutConstraint.h"
@@ -28,11 +29,6 @@ constexpr double fieldWidth = 300;
 constexpr double fieldHeight = 44;
 constexpr double footerHeight = 120;
 constexpr graphics::Color fieldTextColor = graphics::Color::rgb(30, 30, 30);
-
-template <class View> std::shared_ptr<View> placed(const std::shared_ptr<View>& view) {
-    view->translatesAutoresizingMaskIntoConstraints = false;
-    return view;
-}
 
 // A view of the given size centred across the root, its top `below` the anchor.
 void stack(ui::View& view, ui::View& root, const ui::LayoutAnchor& anchor, double below,

@@ -4,6 +4,7 @@
 #include "Varnelo/browse/SelectFileViewController.h"
 #include "Varnelo/browse/TextModalViewController.h"
 #include "Varnelo/browse/UploadFileViewController.h"
+#include "Varnelo/ui/ViewHelpers.h"
 #include "services/AnimationView.h"
 #include "ui/FlowLayout.h"
 #include "ui/LayoutConstraint.h"
@@ -12,6 +13,8 @@
 #include "ui/Nib.h"
 #include "ui/Screen.h"
 #include "ui/WeakSelf.h"
+
+#include <initializer_list>
 
 namespace varnelo {
 namespace {
@@ -28,11 +31,6 @@ constexpr graphics::Size tagSize{80, 32};
 constexpr graphics::Color panelColor = graphics::Color::rgb(28, 28, 30);
 constexpr graphics::Color accentColor = graphics::Color::rgb(250, 125, 104);
 
-template <class View> std::shared_ptr<View> placed(std::shared_ptr<View> view) {
-    view->translatesAutoresizingMaskIntoConstraints = false;
-    return view;
-}
-
 // Pins the view to the container's sides (inset by `inset`), its top `below` the anchor;
 // returns its height constraint.
 std::shared_ptr<ui::LayoutConstraint> stackRow(ui::View& view, ui::View& container,
@@ -46,6 +44,21 @@ std::shared_ptr<ui::LayoutConstraint> stackRow(ui::View& view, ui::View& contain
         heightConstraint,
     });
     return heightConstraint;
+}
+
+struct Row {
+    std::shared_ptr<ui::View> view;
+    double height;
+};
+
+// Adds the rows to the container one under the other, each 8 below the one before it and the
+// first 8 below `top`.
+void stackRows(ui::View& container, ui::LayoutAnchor top, std::initializer_list<Row> rows) {
+    for (const Row& row : rows) {
+        container.addSubview(row.view);
+        stackRow(*row.view, container, top, 8, row.height);
+        top = row.view->bottomAnchor();
+    }
 }
 
 // Named by its action, so it can be found in the tree.
@@ -176,18 +189,12 @@ void placeUploadViews(ui::View& root, UploadViews& views) {
     });
     root.addSubview(views.image);
     views.imageHeight = stackRow(*views.image, root, views.close->bottomAnchor(), 8, imageHeight);
-    struct Row {
-        std::shared_ptr<ui::View> view;
-        double height;
-    };
-    std::shared_ptr<ui::View> above = views.image;
-    for (const Row& row : {Row{views.progress, rowHeight}, Row{views.tagsField, rowHeight},
-                           Row{views.addTag, rowHeight}, Row{views.tags, tagListHeight},
-                           Row{views.upload, rowHeight}}) {
-        root.addSubview(row.view);
-        stackRow(*row.view, root, above->bottomAnchor(), 8, row.height);
-        above = row.view;
-    }
+    stackRows(root, views.image->bottomAnchor(),
+              {{views.progress, rowHeight},
+               {views.tagsField, rowHeight},
+               {views.addTag, rowHeight},
+               {views.tags, tagListHeight},
+               {views.upload, rowHeight}});
     root.addSubview(views.container);
     ui::LayoutConstraint::activate({
         views.container->centerXAnchor().constraintEqualTo(views.image->centerXAnchor()),
@@ -252,20 +259,13 @@ void placeModalViews(ui::View& root, const ModalViews& views) {
         views.panel->widthAnchor().constraintEqualToConstant(modalWidth),
         views.panel->heightAnchor().constraintEqualToConstant(modalHeight),
     });
-    struct Row {
-        std::shared_ptr<ui::View> view;
-        double height;
-    };
-    ui::View& panel = *views.panel;
-    std::optional<ui::LayoutAnchor> above;
-    for (const Row& row :
-         {Row{views.title, rowHeight}, Row{views.text, rowHeight},
-          Row{views.animation, modalAnimationHeight}, Row{views.info, rowHeight / 2},
-          Row{views.confirm, rowHeight / 1.5}, Row{views.dismiss, rowHeight / 1.5}}) {
-        panel.addSubview(row.view);
-        stackRow(*row.view, panel, above ? *above : panel.topAnchor(), 8, row.height);
-        above = row.view->bottomAnchor();
-    }
+    stackRows(*views.panel, views.panel->topAnchor(),
+              {{views.title, rowHeight},
+               {views.text, rowHeight},
+               {views.animation, modalAnimationHeight},
+               {views.info, rowHeight / 2},
+               {views.confirm, rowHeight / 1.5},
+               {views.dismiss, rowHeight / 1.5}});
 }
 
 std::shared_ptr<ui::View> buildModalView(ui::ViewController& owner) {

@@ -1,6 +1,6 @@
 #include "Varnelo/detail/RelatedGifsCollectionViewCell.h"
 
-#include "ui/LayoutConstraint.h"
+#include "Varnelo/ui/ViewHelpers.h"
 #include "ui/Nib.h"
 
 #include <vector>
@@ -18,14 +18,7 @@ void RelatedGifsCollectionViewCell::registerNib() {
         auto cell = make(graphics::Rect::make(0, 0, previewSide, previewSide));
         auto content = cell->contentView();
         auto player = GifPlayerView::make(content->bounds());
-        player->translatesAutoresizingMaskIntoConstraints = false;
-        content->addSubview(player);
-        ui::LayoutConstraint::activate({
-            player->topAnchor().constraintEqualTo(content->topAnchor()),
-            player->leftAnchor().constraintEqualTo(content->leftAnchor()),
-            player->bottomAnchor().constraintEqualTo(content->bottomAnchor()),
-            player->rightAnchor().constraintEqualTo(content->rightAnchor()),
-        });
+        pinEdges(player, content);
         cell->gifPlayer = player;
         return std::vector<std::shared_ptr<ui::View>>{cell};
     });

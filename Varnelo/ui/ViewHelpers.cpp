@@ -31,10 +31,19 @@ void setRandomBackgroundColor(ui::View& view) {
     view.setBackgroundColor(paletteColor(backgroundPalette[index(source)]));
 }
 
+void pinEdges(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& container) {
+    container->addSubview(placed(view));
+    ui::LayoutConstraint::activate({
+        view->topAnchor().constraintEqualTo(container->topAnchor()),
+        view->leftAnchor().constraintEqualTo(container->leftAnchor()),
+        view->bottomAnchor().constraintEqualTo(container->bottomAnchor()),
+        view->rightAnchor().constraintEqualTo(container->rightAnchor()),
+    });
+}
+
 void pinToSafeArea(const std::shared_ptr<ui::View>& view,
                    const std::shared_ptr<ui::View>& container) {
-    view->translatesAutoresizingMaskIntoConstraints = false;
-    container->addSubview(view);
+    container->addSubview(placed(view));
     const auto guide = container->safeAreaLayoutGuide();
     ui::LayoutConstraint::activate({
         view->topAnchor().constraintEqualTo(guide.topAnchor()),

@@ -33,6 +33,16 @@ inline constexpr std::array<std::uint32_t, 28> backgroundPalette = {
 // Sets an opaque background colour drawn uniformly from the palette.
 void setRandomBackgroundColor(ui::View& view);
 
+// The view, made ready for constraints: its autoresizing mask no longer makes any.
+template <class View> std::shared_ptr<View> placed(std::shared_ptr<View> view) {
+    view->translatesAutoresizingMaskIntoConstraints = false;
+    return view;
+}
+
+// Adds the view as the last subview of the container and pins its four edges (left and right,
+// not leading and trailing) to the container's.
+void pinEdges(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& container);
+
 // Adds the view as the last subview of the container and pins its four edges (left and right,
 // not leading and trailing) to the container's safe area.
 void pinToSafeArea(const std::shared_ptr<ui::View>& view,
