@@ -3,6 +3,7 @@
 #include "Varnelo/browse/CardsViewController.h"
 #include "Varnelo/browse/GifCardsCollectionReusableView.h"
 #include "Varnelo/browse/GifsCollectionViewCell.h"
+#include "Varnelo/ui/ViewHelpers.h"
 #include "ui/LayoutAttributes.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
@@ -40,8 +41,7 @@ std::shared_ptr<ui::View> buildCardsView(ui::ViewController& owner) {
     auto cards = makeCards(root->bounds().width());
     cards->setDataSource(screen);
     cards->setDelegate(screen);
-    cards->translatesAutoresizingMaskIntoConstraints = false;
-    root->addSubview(cards);
+    root->addSubview(placed(cards));
     const auto safeArea = root->safeAreaLayoutGuide();
     ui::LayoutConstraint::activate({
         cards->topAnchor().constraintEqualTo(safeArea.topAnchor()),

@@ -1,5 +1,6 @@
 #include "Varnelo/browse/GifCardsCollectionReusableView.h"
 
+#include "Varnelo/ui/ViewHelpers.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
@@ -23,10 +24,9 @@ void GifCardsCollectionReusableView::registerNib() {
         auto header = make(graphics::Rect::make(0, 0, 375, height));
         // Opaque, so cards scrolling under a pinned header do not show through it.
         header->setBackgroundColor(graphics::Color::black());
-        auto title = ui::Label::make(graphics::Rect{});
+        auto title = placed(ui::Label::make(graphics::Rect{}));
         title->setFont(ui::Font::boldSystemFont(titleFontSize));
         title->textColor = graphics::Color::white();
-        title->translatesAutoresizingMaskIntoConstraints = false;
         header->addSubview(title);
         ui::LayoutConstraint::activate({
             title->leftAnchor().constraintEqualTo(header->leftAnchor(), titleInset),

@@ -1,5 +1,6 @@
 #include "Varnelo/browse/GifsCollectionViewCell.h"
 
+#include "Varnelo/ui/ViewHelpers.h"
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/NotificationCenter.h"
@@ -29,11 +30,10 @@ constexpr double textLeft = 2 * margin + pictureSize;
 constexpr double textRight = 2 * margin + buttonSize;
 
 std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, const graphics::Color& color) {
-    auto label = ui::Label::make(graphics::Rect{});
+    auto label = placed(ui::Label::make(graphics::Rect{}));
     label->setFont(font);
     label->textColor = color;
     label->lineBreakMode = ui::LineBreakMode::byTruncatingTail;
-    label->translatesAutoresizingMaskIntoConstraints = false;
     return label;
 }
 
@@ -53,10 +53,8 @@ void addMedia(GifsCollectionViewCell& cell, ui::View& content) {
     // Above the spinner, so a playing video hides it.
     auto player =
         GifPlayerView::make(graphics::Rect::make(0, 0, cardWidth, cardHeight - footerHeight));
-    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{spinner, player}) {
-        view->translatesAutoresizingMaskIntoConstraints = false;
-        content.addSubview(view);
-    }
+    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{spinner, player})
+        content.addSubview(placed(view));
     ui::LayoutConstraint::activate({
         player->topAnchor().constraintEqualTo(content.topAnchor()),
         player->leftAnchor().constraintEqualTo(content.leftAnchor()),
@@ -81,10 +79,8 @@ void addFooter(GifsCollectionViewCell& cell, ui::View& content) {
     more->setImage(graphics::Image::named("options"));
     more->addTarget(std::static_pointer_cast<ui::Responder>(cell.shared_from_this()),
                     GifsCollectionViewCell::moreButtonAction, ui::ControlEvent::touchUpInside);
-    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{picture, title, name, more}) {
-        view->translatesAutoresizingMaskIntoConstraints = false;
-        content.addSubview(view);
-    }
+    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{picture, title, name, more})
+        content.addSubview(placed(view));
     auto constraints = footerSquare(*picture, content, pictureSize);
     const auto button = footerSquare(*more, content, buttonSize);
     constraints.insert(constraints.end(), button.begin(), button.end());

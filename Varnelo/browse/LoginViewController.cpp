@@ -1,6 +1,7 @@
 #include "Varnelo/browse/LoginViewController.h"
 
 #include "Varnelo/ui/TextFieldHelpers.h"
+#include "Varnelo/ui/ViewHelpers.h"
 #include "foundation/Console.h"
 #include "services/AnimationView.h"
 #include "services/VectorAnimation.h"
@@ -60,7 +61,7 @@ void LoginViewController::styleFields() {
 
 void LoginViewController::styleButtons() {
     if (auto login = loginButton.lock()) {
-        login->setBackgroundColor(graphics::Color::rgb(250, 125, 104));
+        login->setBackgroundColor(accentColor);
         login->layer()->setCornerRadius(loginCornerRadius);
     }
     if (auto facebook = facebookLoginButton.lock())

@@ -71,7 +71,7 @@ std::shared_ptr<ui::ImageView> makeThumbnail(ui::View& root, ui::View& header) {
     auto thumbnail = placed(ui::ImageView::make(graphics::Rect{}));
     thumbnail->setImage(graphics::Image::named("loved"));
     thumbnail->contentMode = ui::ContentMode::center;
-    thumbnail->setBackgroundColor(graphics::Color::rgb(250, 125, 104));
+    thumbnail->setBackgroundColor(accentColor);
     root.addSubview(thumbnail);
     stack(*thumbnail, root, header.bottomAnchor(), -thumbnailSize / 2,
           {thumbnailSize, thumbnailSize});

@@ -7,6 +7,7 @@
 #include "Varnelo/detail/GifTagsCollectionViewCell.h"
 #include "Varnelo/detail/RelatedGifsCollectionViewCell.h"
 #include "Varnelo/detail/RelatedGifsTableViewCell.h"
+#include "Varnelo/ui/ViewHelpers.h"
 #include "graphics/Image.h"
 #include "ui/FlowLayout.h"
 #include "ui/LayoutConstraint.h"
@@ -181,13 +182,11 @@ std::shared_ptr<ui::View> buildUploadGifView(ui::ViewController&) {
     auto cells = ui::View::make(Rect::make(0, 0, width, tagsHeight + margin + actionsHeight));
     cells->addSubview(makeTagsCell(width));
     cells->addSubview(makeActionsCell(width, tagsHeight + margin));
-    root->addSubview(table);
-    root->addSubview(cells);
     // The page is pushed, so it starts below the navigation bar.
     const double tableHeight = table->frame().height();
     const double cellsHeight = cells->frame().height();
-    table->translatesAutoresizingMaskIntoConstraints = false;
-    cells->translatesAutoresizingMaskIntoConstraints = false;
+    root->addSubview(placed(table));
+    root->addSubview(placed(cells));
     ui::LayoutConstraint::activate({
         table->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(),
                                              ui::NavigationBar::height),

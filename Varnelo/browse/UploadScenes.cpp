@@ -29,7 +29,6 @@ constexpr double modalHeight = 340;
 constexpr double modalAnimationHeight = 100;
 constexpr graphics::Size tagSize{80, 32};
 constexpr graphics::Color panelColor = graphics::Color::rgb(28, 28, 30);
-constexpr graphics::Color accentColor = graphics::Color::rgb(250, 125, 104);
 
 // Pins the view to the container's sides (inset by `inset`), its top `below` the anchor;
 // returns its height constraint.

@@ -1,5 +1,6 @@
 #include "Varnelo/ui/TextFieldHelpers.h"
 
+#include "Varnelo/ui/ViewHelpers.h"
 #include "ui/TextField.h"
 
 namespace varnelo {
@@ -9,7 +10,7 @@ void applyUnderlineShadowStyle(ui::TextField& field) {
     const auto& layer = field.layer();
     layer->setBackgroundColor(graphics::Color::white());
     layer->setMasksToBounds(false);
-    layer->setShadowColor(graphics::Color::rgb(250, 125, 104));
+    layer->setShadowColor(accentColor);
     layer->setShadowOffset({0, 0.6});
     layer->setShadowOpacity(0.75);
     layer->setShadowRadius(0);

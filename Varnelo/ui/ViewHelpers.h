@@ -20,6 +20,9 @@ namespace varnelo {
 // this is, else that of the nearest superview; null when the chain reaches none.
 [[nodiscard]] std::shared_ptr<ui::ViewController> parentViewController(const ui::View& view);
 
+// The app's accent: its buttons, tag chips, the profile picture's ground and the fields' line.
+inline constexpr graphics::Color accentColor = graphics::Color::rgb(250, 125, 104);
+
 // The colours setRandomBackgroundColor picks from, as stored: only the low 24 bits count.
 inline constexpr std::array<std::uint32_t, 28> backgroundPalette = {
     0x3F51B5, 0xDD4C3A, 0xFF99CC00, 0xD8DD4C3A, 0xFFAA66CC, 0xFEA375, 0xE2263A91,
