@@ -22,12 +22,17 @@ endfunction()
 
 # varnelo_test(NAME [THREADED] SOURCES ... LIBS ...)
 # One GoogleTest program on the shared harness (fresh sandbox, manual main clock, no internet);
-# ctest runs each test case as its own process. THREADED programs also run under
-# ThreadSanitizer (label "threaded", built by the target threaded_tests).
+# ctest runs each test case as its own process. Every program is built by the target
+# test_programs, so a build can make its tests without the benchmarks. THREADED programs also run
+# under ThreadSanitizer (label "threaded", built by the target threaded_tests).
 function(varnelo_test name)
   cmake_parse_arguments(ARG "THREADED" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} varnelo_test_support GTest::gmock)
+  if(NOT TARGET test_programs)
+    add_custom_target(test_programs)
+  endif()
+  add_dependencies(test_programs ${name})
   set(labels unit)
   if(ARG_THREADED)
     set(labels threaded)
