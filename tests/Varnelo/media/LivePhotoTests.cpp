@@ -293,6 +293,19 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"even444.mp4", "320x240", "-pix_fmt yuv444p -c:v libx264", 320, 240}),
     [](const auto& info) { return std::filesystem::path(info.param.file).stem().string(); });
 
+TEST(LivePhoto, AOneFrameVideoGivesAMovieThatShowsItsFrame) {
+    const auto source = testsupport::makeMedia(
+        "one-frame.mp4", "-f lavfi -i testsrc=size=320x240:rate=25 -frames:v 1 -pix_fmt yuv420p");
+    const auto outcome = convert(source);
+    ASSERT_TRUE(outcome.resources);
+    expectValidPair(*outcome.resources);
+    const auto movie = std::filesystem::path(outcome.resources->pairedVideo.path());
+    // The frame lasts its source's 1/25 s, and the edit list shows it.
+    EXPECT_EQ(probe("-count_frames -select_streams v -show_entries stream=nb_read_frames", movie),
+              "1\n");
+    EXPECT_EQ(probe("-select_streams v -show_entries stream=duration", movie), "0.040000\n");
+}
+
 TEST(LivePhoto, TakesTheKeyPhotoAtTheSourcesStillImageTime) {
     const auto plain = movietest::testPattern("marked.mp4");
     const auto marked = movietest::copyWithStillImageTime(plain, "EARLIER-PAIR", 0.4);
