@@ -3,6 +3,7 @@
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/Sandbox.h"
+#include "media/LibavLog.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "platform/media/MovieFixtures.h"
 #include "support/TestSupport.h"
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <mutex>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 using movietest::probe;
 using movietest::quoted;
@@ -304,6 +309,18 @@ TEST(LivePhoto, AOneFrameVideoGivesAMovieThatShowsItsFrame) {
     EXPECT_EQ(probe("-count_frames -select_streams v -show_entries stream=nb_read_frames", movie),
               "1\n");
     EXPECT_EQ(probe("-select_streams v -show_entries stream=duration", movie), "0.040000\n");
+}
+
+TEST(LivePhoto, WithTheAppsLibavLevelAConversionWritesNoLibavNotes) {
+    media::limitLibavLogToErrors();
+    EXPECT_EQ(av_log_get_level(), AV_LOG_ERROR);
+    testsupport::StderrCapture stderrText;
+    const auto outcome = convert(movietest::testPattern("quiet.mp4"));
+    ASSERT_TRUE(outcome.livePhoto);
+    const auto written = stderrText.text();
+    // Neither the encoder's banner nor a probe's refusal of the still.
+    for (const char* note : {"x264 [info]", "264 - core", "not on whitelist"})
+        EXPECT_EQ(written.find(note), std::string::npos) << note << " in:\n" << written;
 }
 
 TEST(LivePhoto, TakesTheKeyPhotoAtTheSourcesStillImageTime) {
