@@ -50,6 +50,17 @@ void GifPlayerView::setupPlayer() {
     avLayer_->setPlayer(player_);
     avLayer_->setFrame(bounds());
     avLayer_->setVideoGravity(media::VideoGravity::resizeAspect);
+    // Owners empty the player directly (a reused cell), not through this view.
+    currentItemObservation_ = player_->observeCurrentItem(
+        foundation::ObservingOptions::newValue,
+        [this](const foundation::ObservedChange<std::shared_ptr<media::PlayerItem>>& change) {
+            currentItemDidChange(change.newValue.value_or(nullptr));
+        });
+}
+
+void GifPlayerView::currentItemDidChange(const std::shared_ptr<media::PlayerItem>& item) {
+    if (!item)
+        ++playGeneration_;
 }
 
 void GifPlayerView::play(const Content& content, std::function<void()> completion) {

@@ -23,7 +23,8 @@ namespace varnelo {
 // playback has started, and the end of the video seeks back to the start.
 //
 // Only the latest play call counts, by item or by address: a cache answer that arrives after
-// any later call plays nothing and calls nothing. A call for an item without an MP4 leaves the
+// any later call, or after the player was emptied (replaceCurrentItem(nullptr), as a reused
+// cell does), plays nothing and calls nothing. A call for an item without an MP4 leaves the
 // current video playing. Only http and https addresses are streamed. A pending lookup holds
 // the view weakly. Main queue only.
 class GifPlayerView : public ui::View {
@@ -62,11 +63,14 @@ private:
     void playCachedResult(const Result<foundation::Url>& result, const std::string& remoteUrl,
                           const std::function<void()>& completion);
     void itemDidPlayToEnd(const foundation::Notification& notification);
+    void currentItemDidChange(const std::shared_ptr<media::PlayerItem>& item);
 
     const std::shared_ptr<media::Player> player_ = media::Player::make();
     const std::shared_ptr<media::PlayerLayer> avLayer_ = media::PlayerLayer::make();
-    // Numbers each play call, so a cache answer for an earlier one is dropped.
+    // Numbers each play call and each emptying of the player, so a cache answer for an earlier
+    // call is dropped.
     std::uint64_t playGeneration_ = 0;
+    foundation::Observation currentItemObservation_;
 };
 
 } // namespace varnelo

@@ -13,6 +13,7 @@
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/Settings.h"
+#include "media/LibavLog.h"
 #include "ui/Application.h"
 
 #include <csignal>
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         foundation::print("usage: varnelo [--headless | --screenshot FILE.png [--after SECONDS]]");
         return 2;
     }
+    media::limitLibavLogToErrors();
     const sigset_t stopSignals = blockStopSignals();
     dispatch::mainloop::bindToCurrentThread();
     dispatch::installSteadyClock();

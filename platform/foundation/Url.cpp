@@ -191,6 +191,19 @@ std::optional<size_t> extensionDot(std::string_view path) {
     return start + dot;
 }
 
+// A path that starts an address without an authority, written so that it keeps its meaning:
+// one beginning "//" would be read as an authority, and without a scheme a first segment
+// holding ":" as a scheme. RFC 3986 (3.3, 4.2) writes such a path behind "/." or "./", which
+// names the same path.
+std::string unambiguousLeadingPath(std::string path, bool hasScheme) {
+    if (path.starts_with("//"))
+        return "/." + path;
+    const std::string_view firstSegment = std::string_view(path).substr(0, path.find('/'));
+    if (!hasScheme && firstSegment.find(':') != std::string_view::npos)
+        return "./" + path;
+    return path;
+}
+
 } // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
@@ -312,8 +325,9 @@ std::string Url::pathExtension() const {
 Url Url::appendingPathComponent(std::string_view component) const {
     std::string path = path_;
     std::string encoded = percentEncode(component, isPathCharacter);
-    const bool needsSlash = path.empty() ? authority_.has_value() : path.back() != '/';
-    if (needsSlash)
+    if (path.empty() && !authority_)
+        return withPercentEncodedPath(unambiguousLeadingPath(std::move(encoded), !scheme_.empty()));
+    if (path.empty() || path.back() != '/')
         path.push_back('/');
     while (!path.empty() && path.back() == '/' && !encoded.empty() && encoded.front() == '/')
         encoded.erase(0, 1);

@@ -52,7 +52,10 @@ public:
     // What follows the last "." of the last component ("" for none, "a." or ".hidden").
     [[nodiscard]] std::string pathExtension() const;
 
-    // The component is percent-encoded as needed ("/" separates further components).
+    // The component is percent-encoded as needed ("/" separates further components). The
+    // address keeps its meaning: on an empty path without an authority, a component that would
+    // read as an authority ("//h") or, without a scheme, as a scheme ("a:b") is written behind
+    // "/." or "./".
     [[nodiscard]] Url appendingPathComponent(std::string_view component) const;
     [[nodiscard]] Url appendingPathExtension(std::string_view extension) const;
     [[nodiscard]] Url deletingPathExtension() const;

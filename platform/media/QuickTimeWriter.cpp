@@ -22,8 +22,8 @@ std::string mediaDataHeader() {
     return box("wide", {}) + box("mdat", {});
 }
 
-// Encoders leave durations out; a sample then lasts until the next one, and the last as long
-// as the one before it.
+// A sample whose duration its source left out lasts until the next one, and the last as long as
+// the one before it.
 void fillInDurations(QuickTimeWriter::Track& track) {
     auto& samples = track.samples;
     for (std::size_t i = 0; i < samples.size(); ++i) {

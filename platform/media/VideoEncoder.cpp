@@ -70,6 +70,7 @@ foundation::Expected<std::vector<EncodedPicture>> VideoEncoder::encode(const AVF
     if (lastPresentationTime_ != AV_NOPTS_VALUE && time <= lastPresentationTime_)
         time = lastPresentationTime_ + 1;
     lastPresentationTime_ = time;
+    pendingDurations_[time] = durationOf(frame, timeBase);
     picture->pts = time;
     picture->pict_type = AV_PICTURE_TYPE_NONE;
     return send(picture);
@@ -124,10 +125,29 @@ foundation::Expected<std::vector<EncodedPicture>> VideoEncoder::send(const AVFra
             return avError(received, "cannot encode a picture");
         pictures.push_back({lengthPrefixedUnits(std::string_view(
                                 reinterpret_cast<const char*>(packet_->data), packet_->size)),
-                            packet_->dts, packet_->pts, packet_->duration,
+                            packet_->dts, packet_->pts, takeDuration(packet_->pts),
                             (packet_->flags & AV_PKT_FLAG_KEY) != 0});
         av_packet_unref(packet_.get());
     }
+}
+
+// The source packet's duration, else one frame at the frame rate, so that a movie's last picture
+// (which no later one ends) is shown for as long as it was in the source.
+int64_t VideoEncoder::durationOf(const AVFrame& frame, AVRational timeBase) const {
+    if (frame.pkt_duration > 0)
+        return av_rescale_q(frame.pkt_duration, timeBase, codec_->time_base);
+    if (codec_->framerate.num > 0 && codec_->framerate.den > 0)
+        return av_rescale_q(1, av_inv_q(codec_->framerate), codec_->time_base);
+    return 0;
+}
+
+int64_t VideoEncoder::takeDuration(int64_t presentationTime) {
+    const auto entry = pendingDurations_.find(presentationTime);
+    if (entry == pendingDurations_.end())
+        return 0;
+    const int64_t duration = entry->second;
+    pendingDurations_.erase(entry);
+    return duration;
 }
 
 } // namespace media::detail

@@ -5,6 +5,7 @@
 #include "foundation/Error.h"
 #include "media/LibavHandles.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ namespace media::detail {
 struct EncodedPicture {
     // Length-prefixed units, as a QuickTime movie holds them.
     std::string data;
-    // In the encoder's time base.
+    // In the encoder's time base; the duration is the source picture's, 0 when unknown.
     int64_t decodeTime = 0;
     int64_t presentationTime = 0;
     int64_t duration = 0;
@@ -43,7 +44,8 @@ public:
     // The "avcC" payload for the stream.
     [[nodiscard]] const std::string& configuration() const { return configuration_; }
 
-    // The frame's time is in `timeBase` units. Returns the pictures the encoder finished.
+    // The frame's time and duration are in `timeBase` units. Returns the pictures the encoder
+    // finished.
     [[nodiscard]] foundation::Expected<std::vector<EncodedPicture>> encode(const AVFrame& frame,
                                                                            AVRational timeBase);
     // Ends the stream and returns the pictures still held.
@@ -54,6 +56,8 @@ private:
     [[nodiscard]] foundation::Status open(const Settings& settings);
     [[nodiscard]] foundation::Expected<const AVFrame*> converted(const AVFrame& frame);
     [[nodiscard]] foundation::Expected<std::vector<EncodedPicture>> send(const AVFrame* frame);
+    [[nodiscard]] int64_t durationOf(const AVFrame& frame, AVRational timeBase) const;
+    [[nodiscard]] int64_t takeDuration(int64_t presentationTime);
 
     CodecContextPtr codec_;
     PacketPtr packet_;
@@ -61,6 +65,9 @@ private:
     ScalerPtr scaler_;
     std::string configuration_;
     int64_t lastPresentationTime_ = AV_NOPTS_VALUE;
+    // The durations of the pictures the encoder still holds, by presentation time: libx264
+    // leaves its packets' durations out.
+    std::map<int64_t, int64_t> pendingDurations_;
 };
 
 } // namespace media::detail

@@ -4,19 +4,24 @@
 #include "foundation/FileIO.h"
 #include "imageio/ExifWriter.h"
 #include "imageio/ImageDecoder.h"
+#include "imageio/ImageFormat.h"
 #include "imageio/ImageScaling.h"
 #include "photos/MovieProbe.h"
 #include "photos/PhotosError.h"
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 
 namespace photos {
 namespace {
 
 // A degraded answer without a placeholder shows the still shrunk to fit this square.
 constexpr graphics::Size degradedBounds{128, 128};
+// Enough of a file's start for every image signature the platform reads.
+constexpr std::size_t signatureLength = 8;
 
 struct Pair {
     foundation::Url imageFileUrl;
@@ -36,8 +41,18 @@ foundation::Expected<std::filesystem::path> localFile(const foundation::Url& url
     return path;
 }
 
-// Tells the movie from the still by opening each file as a movie, then checks that the two
-// carry one identifier and that the still decodes.
+// True when the file begins with a JPEG's signature. A Live Photo's still is a JPEG, and
+// telling it so spares it the movie probe, which libav reports on stderr as a refused format.
+bool isJpegFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string head(signatureLength, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file.gcount()));
+    return imageio::imageFormat(head) == imageio::ImageFormat::jpeg;
+}
+
+// Tells the still (a JPEG, or else any file that is no movie) from the movie, then checks that
+// the two carry one identifier and that the still decodes.
 foundation::Expected<Pair> loadPair(const std::vector<foundation::Url>& resourceFileUrls) {
     std::vector<foundation::Url> stills;
     std::vector<std::pair<foundation::Url, std::string>> movies;
@@ -45,10 +60,13 @@ foundation::Expected<Pair> loadPair(const std::vector<foundation::Url>& resource
         auto path = localFile(url);
         if (!path)
             return path.error();
-        if (auto movie = probeMovie(*path))
-            movies.emplace_back(url, movie->contentIdentifier);
-        else
+        if (isJpegFile(*path)) {
             stills.push_back(url);
+        } else if (auto movie = probeMovie(*path)) {
+            movies.emplace_back(url, movie->contentIdentifier);
+        } else {
+            stills.push_back(url);
+        }
     }
     if (stills.size() != 1 || movies.size() != 1)
         return makeError(ErrorCode::invalidResource,

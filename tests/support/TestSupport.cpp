@@ -4,9 +4,13 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -70,6 +74,31 @@ ScopedEnv::~ScopedEnv() {
         ::setenv(name_.c_str(), previous_.c_str(), 1);
     else
         ::unsetenv(name_.c_str());
+}
+
+StderrCapture::StderrCapture() {
+    static std::atomic<int> made{0};
+    file_ = sandbox() / ("stderr-" + std::to_string(++made) + ".txt");
+    const int file = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    if (file < 0 || saved_ < 0 || ::dup2(file, STDERR_FILENO) < 0)
+        throw std::runtime_error("cannot capture stderr");
+    ::close(file);
+}
+
+StderrCapture::~StderrCapture() {
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+}
+
+std::string StderrCapture::text() const {
+    std::fflush(stderr);
+    std::ifstream file(file_, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 } // namespace testsupport

@@ -38,4 +38,21 @@ private:
     bool hadPrevious_ = false;
 };
 
+// Collects what the process writes to its standard error (descriptor 2) while it lives, from
+// any thread: libraries such as libav write there directly, past foundation::Console.
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Everything written so far.
+    [[nodiscard]] std::string text() const;
+
+private:
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
 } // namespace testsupport

@@ -276,6 +276,30 @@ TEST_F(CardScreen, APageOfTwoItemsLeavesRowsTwoAndThreeEmptyInBothSections) {
     }
 }
 
+TEST_F(CardScreen, ACardReusedForAnEmptyRowPlaysNothingWhenItsEarlierItemArrives) {
+    server.failNext(1, catalogue::Fault::shortPage(2));
+    open();
+    // The cards showing the two items have asked for their videos; the answers come on later
+    // turns of the main queue, after the scroll below.
+    std::vector<std::shared_ptr<GifsCollectionViewCell>> asked;
+    for (const auto& card : visibleCards())
+        if (card && card->sectionIndex)
+            asked.push_back(card);
+    ASSERT_FALSE(asked.empty());
+    const auto lastEmptyRow = ui::IndexPath::make(3, 0);
+    scrolledTo(lastEmptyRow);
+    std::vector<std::shared_ptr<GifsCollectionViewCell>> reused;
+    for (const auto& path : {ui::IndexPath::make(2, 0), lastEmptyRow})
+        if (const auto card = cardAt(path);
+            card && std::find(asked.begin(), asked.end(), card) != asked.end())
+            reused.push_back(card);
+    ASSERT_FALSE(reused.empty()) << "no card that showed an item came back for an empty row";
+
+    testsupport::waitUntilSettled();
+    for (const auto& card : reused)
+        EXPECT_EQ(shownBy(*card).playing, "");
+}
+
 TEST_F(CardScreen, AServiceErrorIsPrintedAndLeavesEmptyCardsWithLoopingSpinners) {
     foundation::Console::Capture console;
     server.failNext(1, catalogue::Fault::httpStatus(500));

@@ -213,7 +213,7 @@ TEST_F(GifPlayerViewTest, RestartsFromTheBeginningAtEveryEnd) {
     EXPECT_EQ(owner->count("started"), 1) << "looping is not a new start";
 }
 
-TEST_F(GifPlayerViewTest, EveryPlayCallDropsTheAnswersOfEarlierOnes) {
+TEST_F(GifPlayerViewTest, EveryPlayCallAndEveryEmptyingDropTheAnswersOfEarlierCalls) {
     const auto current = cachedItem("current");
     const auto currentFile = foundation::Url::fileUrl(cacheFile(current)).absoluteString();
     const auto clipAddress = mediatest::fileUrl(clip).absoluteString();
@@ -236,6 +236,8 @@ TEST_F(GifPlayerViewTest, EveryPlayCallDropsTheAnswersOfEarlierOnes) {
          [&] { view->play(withoutMp4, owner->completion("none")); },
          {},
          clipAddress},
+        // Its owner empties the player, as a reused cell does, without calling the view.
+        {"an emptied player", [&] { view->player()->replaceCurrentItem(nullptr); }, {}, ""},
     };
     const auto& stale = remoteItems.front();
     for (const auto& testCase : cases) {

@@ -3,6 +3,7 @@
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/Sandbox.h"
+#include "media/LibavLog.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "platform/media/MovieFixtures.h"
 #include "support/TestSupport.h"
@@ -12,6 +13,10 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <mutex>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 using movietest::probe;
 using movietest::quoted;
@@ -292,6 +297,31 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"oddHeight420.mkv", "320x241", "-pix_fmt yuv420p -c:v ffv1", 320, 240},
         SourceCase{"even444.mp4", "320x240", "-pix_fmt yuv444p -c:v libx264", 320, 240}),
     [](const auto& info) { return std::filesystem::path(info.param.file).stem().string(); });
+
+TEST(LivePhoto, AOneFrameVideoGivesAMovieThatShowsItsFrame) {
+    const auto source = testsupport::makeMedia(
+        "one-frame.mp4", "-f lavfi -i testsrc=size=320x240:rate=25 -frames:v 1 -pix_fmt yuv420p");
+    const auto outcome = convert(source);
+    ASSERT_TRUE(outcome.resources);
+    expectValidPair(*outcome.resources);
+    const auto movie = std::filesystem::path(outcome.resources->pairedVideo.path());
+    // The frame lasts its source's 1/25 s, and the edit list shows it.
+    EXPECT_EQ(probe("-count_frames -select_streams v -show_entries stream=nb_read_frames", movie),
+              "1\n");
+    EXPECT_EQ(probe("-select_streams v -show_entries stream=duration", movie), "0.040000\n");
+}
+
+TEST(LivePhoto, WithTheAppsLibavLevelAConversionWritesNoLibavNotes) {
+    media::limitLibavLogToErrors();
+    EXPECT_EQ(av_log_get_level(), AV_LOG_ERROR);
+    testsupport::StderrCapture stderrText;
+    const auto outcome = convert(movietest::testPattern("quiet.mp4"));
+    ASSERT_TRUE(outcome.livePhoto);
+    const auto written = stderrText.text();
+    // Neither the encoder's banner nor a probe's refusal of the still.
+    for (const char* note : {"x264 [info]", "264 - core", "not on whitelist"})
+        EXPECT_EQ(written.find(note), std::string::npos) << note << " in:\n" << written;
+}
 
 TEST(LivePhoto, TakesTheKeyPhotoAtTheSourcesStillImageTime) {
     const auto plain = movietest::testPattern("marked.mp4");

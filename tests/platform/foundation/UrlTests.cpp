@@ -193,6 +193,43 @@ TEST(Url, AppendsPathComponents) {
     }
 }
 
+TEST(Url, AppendingToAnEmptyPathWithoutAuthorityKeepsTheAddressesMeaning) {
+    struct Case {
+        const char* base;
+        const char* component;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        // Would be read as a host, a scheme, or a port that does not parse.
+        {"?q=1", "//host/x", "/.//host/x?q=1"},
+        {"?q=1", "a:b/c", "./a:b/c?q=1"},
+        {"?q=1", "//h:99999/x", "/.//h:99999/x?q=1"},
+        {"#f", "a:b", "./a:b#f"},
+        {"x:?q=1", "//host/x", "x:/.//host/x?q=1"},
+        // Read as they are written.
+        {"?q=1", "a/b", "a/b?q=1"},
+        {"?q=1", "/a:b", "/a:b?q=1"},
+        {"?q=1", "a/b:c", "a/b:c?q=1"},
+        {"x:?q=1", "a:b", "x:a:b?q=1"},
+        {"http://h?q=1", "//x", "http://h/x?q=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.component);
+        auto base = Url::parse(c.base);
+        ASSERT_TRUE(base.has_value());
+        const Url url = base->appendingPathComponent(c.component);
+        EXPECT_EQ(url.absoluteString(), c.expected);
+        const auto reparsed = Url::parse(url.absoluteString());
+        ASSERT_TRUE(reparsed.has_value());
+        EXPECT_EQ(reparsed->scheme(), base->scheme());
+        EXPECT_EQ(reparsed->host(), base->host());
+        EXPECT_EQ(reparsed->port(), base->port());
+        EXPECT_EQ(reparsed->query(), base->query());
+        EXPECT_EQ(reparsed->fragment(), base->fragment());
+        EXPECT_EQ(reparsed->percentEncodedPath(), url.percentEncodedPath());
+    }
+}
+
 TEST(Url, MakesFileUrlsFromPaths) {
     struct Case {
         const char* path;

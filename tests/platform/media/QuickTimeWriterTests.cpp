@@ -4,6 +4,7 @@
 #include "platform/media/MovieFixtures.h"
 #include "support/TestSupport.h"
 
+#include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -25,6 +26,12 @@ std::filesystem::path convert(const std::filesystem::path& source, double stillT
     return movietest::copyWithStillImageTime(source, identifier, stillTime);
 }
 
+void finishWriting(media::AssetWriter& writer) {
+    std::promise<void> finished;
+    writer.finishWriting([&] { finished.set_value(); });
+    finished.get_future().wait();
+}
+
 // Re-encodes the source's pictures into a movie of the given size; returns its path.
 std::filesystem::path reencode(const std::filesystem::path& source, int width, int height) {
     const auto destination = testsupport::sandbox() / (source.stem().string() + "-sized.mov");
@@ -42,10 +49,46 @@ std::filesystem::path reencode(const std::filesystem::path& source, int width, i
     while (auto sample = (*reader)->copyNextSampleBuffer())
         if (!(*input)->append(*sample))
             throw std::runtime_error("cannot append a picture");
-    std::promise<void> finished;
-    (*writer)->finishWriting([&] { finished.set_value(); });
-    finished.get_future().wait();
+    finishWriting(**writer);
     return destination;
+}
+
+// A movie of one grey 64×48 picture that, like a generated one, carries no duration.
+std::filesystem::path onePictureWithoutDuration(const std::string& name, AVRational frameRate) {
+    const auto destination = testsupport::sandbox() / name;
+    auto writer = media::AssetWriter::make(foundation::Url::fileUrl(destination));
+    if (!writer)
+        throw std::runtime_error("cannot create " + destination.string());
+    media::AssetWriter::VideoSettings settings;
+    settings.width = 64;
+    settings.height = 48;
+    settings.frameRate = frameRate;
+    auto input = (*writer)->addVideoInput(settings);
+    std::shared_ptr<AVFrame> picture(av_frame_alloc(),
+                                     [](AVFrame* frame) { av_frame_free(&frame); });
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = settings.width;
+    picture->height = settings.height;
+    if (!input || av_frame_get_buffer(picture.get(), 0) < 0 || !(*writer)->startWriting())
+        throw std::runtime_error("cannot set up " + destination.string());
+    for (int plane = 0; plane < 3; ++plane)
+        std::memset(picture->data[plane], 128,
+                    picture->linesize[plane] *
+                        (plane == 0 ? settings.height : settings.height / 2));
+    picture->pts = 0;
+    if (!(*input)->append({picture, nullptr, settings.timeBase}))
+        throw std::runtime_error("cannot append the picture");
+    finishWriting(**writer);
+    return destination;
+}
+
+double seconds(const std::string& probed) {
+    return std::stod(probed);
+}
+
+// The pictures ffmpeg decodes and shows: one outside the edit list is never shown.
+std::string shownPictures(const std::filesystem::path& movie) {
+    return probe("-count_frames -select_streams v -show_entries stream=nb_read_frames", movie);
 }
 
 } // namespace
@@ -147,6 +190,38 @@ TEST(QuickTimeWriter, KeepsPicturesTimingTransformAndSound) {
         EXPECT_GE(testsupport::psnr(allPictures(movie), allPictures(source)), 40);
         EXPECT_EQ(soundDigest(movie), soundDigest(source));
     }
+}
+
+TEST(QuickTimeWriter, TheLastPictureLastsAsLongAsItsSourceFrame) {
+    struct Case {
+        const char* name;
+        const char* ffmpegArguments;
+        const char* pictures;
+        // The source's last picture ends then; its frame rate would give another end.
+        double end;
+    };
+    const Case cases[] = {
+        {"one-frame.mp4", "-f lavfi -i testsrc=size=320x240:rate=25 -frames:v 1 -pix_fmt yuv420p",
+         "1\n", 0.04},
+        // Picture n at n² ÷ 30 s: 30 pictures in 28 s, the last lasting 1/30 s.
+        {"uneven.mkv",
+         "-f lavfi -i testsrc=size=320x240:rate=30:duration=1 -vf setpts=N*N/30/TB "
+         "-pix_fmt yuv420p -c:v libx264",
+         "30\n", 29.0 * 29.0 / 30 + 1.0 / 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto movie = convert(testsupport::makeMedia(c.name, c.ffmpegArguments), 0.0);
+        EXPECT_EQ(shownPictures(movie), c.pictures);
+        // The movie's length is its edit list's.
+        EXPECT_NEAR(seconds(probe("-show_entries format=duration", movie)), c.end, 1.0 / 600);
+    }
+}
+
+TEST(QuickTimeWriter, APictureWithoutADurationLastsOneFrameAtTheFrameRate) {
+    const auto movie = onePictureWithoutDuration("generated.mov", {10, 1});
+    EXPECT_EQ(shownPictures(movie), "1\n");
+    EXPECT_EQ(probe("-select_streams v -show_entries stream=duration", movie), "0.100000\n");
 }
 
 TEST(QuickTimeWriter, AssetReaderOpensLocalMoviesOnly) {

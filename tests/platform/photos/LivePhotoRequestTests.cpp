@@ -87,7 +87,11 @@ TEST(LivePhotoRequest, AnswersDegradedThenFinalForAValidPair) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        testsupport::StderrCapture stderrText;
         const auto answers = request(c.files, nullptr, c.target, c.mode);
+        // The still is known by its signature: libav is never asked to read it as a movie.
+        EXPECT_EQ(stderrText.text().find("not on whitelist"), std::string::npos)
+            << stderrText.text();
         ASSERT_EQ(answers.size(), 2u);
         EXPECT_TRUE(isDegraded(answers[0]));
         EXPECT_FALSE(isDegraded(answers[1]));
