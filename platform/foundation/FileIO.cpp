@@ -2,15 +2,24 @@
 
 #include "foundation/SystemError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace foundation {
 namespace {
+
+constexpr std::string_view temporaryPrefix = ".%tmp-";
+constexpr size_t temporaryRandomLength = 12;
+constexpr std::string_view temporaryAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// As mkstemp, a name another writer took meanwhile is only a reason to draw again.
+constexpr int temporaryAttempts = 100;
 
 // Closes the descriptor it owns on every path out.
 class FileDescriptor {
@@ -64,12 +73,32 @@ Status writeAndSync(int fd, std::string_view bytes) {
     return {};
 }
 
-// Writes the bytes to a new hidden file in the folder, named after `stem`, and closes it; on
-// failure the file is gone. Returns its path.
-Expected<std::string> writeTemporary(const std::filesystem::path& folder, const std::string& stem,
-                                     std::string_view bytes) {
-    std::string temporary = (folder / ("." + stem + ".XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+std::string randomTemporaryName() {
+    std::random_device random;
+    std::uniform_int_distribution<size_t> pick(0, temporaryAlphabet.size() - 1);
+    std::string name(temporaryPrefix);
+    for (size_t i = 0; i < temporaryRandomLength; ++i)
+        name += temporaryAlphabet[pick(random)];
+    return name;
+}
+
+// Creates a new empty file under a temporary name in the folder and opens it for writing;
+// returns the descriptor (-1 with errno set on failure) and sets `path` to the file's path.
+int createTemporary(const std::filesystem::path& folder, std::string& path) {
+    for (int attempt = 0; attempt < temporaryAttempts; ++attempt) {
+        path = (folder / randomTemporaryName()).string();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes the bytes to a new temporary file in the folder and closes it; on failure the file is
+// gone. Returns its path.
+Expected<std::string> writeTemporary(const std::filesystem::path& folder, std::string_view bytes) {
+    std::string temporary;
+    FileDescriptor fd(createTemporary(folder, temporary));
     if (!fd.isOpen())
         return systemError(errno);
     Status status = writeAndSync(fd.get(), bytes);
@@ -133,7 +162,7 @@ Expected<std::string> readFile(const std::filesystem::path& path,
 
 Status writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-    auto temporary = writeTemporary(folder, path.filename().string(), bytes);
+    auto temporary = writeTemporary(folder, bytes);
     if (!temporary)
         return temporary.error();
     if (::rename(temporary->c_str(), path.c_str()) != 0) {
@@ -148,7 +177,7 @@ Status writeAtomically(const std::filesystem::path& path, std::string_view bytes
 Expected<std::filesystem::path> writeNewFile(const std::filesystem::path& folder,
                                              const std::function<std::string(int number)>& nameFor,
                                              std::string_view bytes) {
-    auto temporary = writeTemporary(folder, "new", bytes);
+    auto temporary = writeTemporary(folder, bytes);
     if (!temporary)
         return temporary.error();
     auto linked = linkUnderFreeName(*temporary, folder, nameFor);
@@ -156,6 +185,15 @@ Expected<std::filesystem::path> writeNewFile(const std::filesystem::path& folder
     if (linked)
         syncFolder(folder);
     return linked;
+}
+
+bool isTemporaryFileName(std::string_view name) {
+    if (!name.starts_with(temporaryPrefix))
+        return false;
+    const std::string_view random = name.substr(temporaryPrefix.size());
+    return random.size() == temporaryRandomLength &&
+           std::all_of(random.begin(), random.end(),
+                       [](char c) { return temporaryAlphabet.find(c) != std::string_view::npos; });
 }
 
 bool fileExists(const std::filesystem::path& path) {

@@ -21,7 +21,8 @@ namespace foundation {
                                              std::optional<std::uintmax_t> maxBytes = std::nullopt);
 
 // Replaces the file at the path with the bytes as one step: they go to a temporary file in
-// the same folder, reach the disk, and are renamed over the target. Readers see the old
+// the same folder (see isTemporaryFileName), reach the disk, and are renamed over the target.
+// Any name the folder allows can be written. Readers see the old
 // file or the new one, never a part; on failure the target is untouched and the temporary
 // file is gone. The new file is readable by all (0644).
 [[nodiscard]] Status writeAtomically(const std::filesystem::path& path, std::string_view bytes);
@@ -34,6 +35,12 @@ namespace foundation {
 writeNewFile(const std::filesystem::path& folder,
              const std::function<std::string(int number)>& nameFor, std::string_view bytes);
 inline constexpr int maximumNameNumber = 9999;
+
+// True for the names of the temporary files that writeAtomically and writeNewFile make:
+// ".%tmp-" and 12 letters or digits. No name the app makes takes this form (escaped names write
+// "%" only before two hex digits), so a temporary a killed process left behind can be told
+// apart by its name alone.
+[[nodiscard]] bool isTemporaryFileName(std::string_view name);
 
 // True when something (a file or a folder) exists at the path.
 [[nodiscard]] bool fileExists(const std::filesystem::path& path);

@@ -1,5 +1,7 @@
 #include "foundation/Sandbox.h"
 
+#include "foundation/LeftoverSweep.h"
+
 #include <cstdlib>
 #include <pwd.h>
 #include <string>
@@ -17,6 +19,14 @@ std::string environment(const char* name) {
 std::filesystem::path existingFolder(std::filesystem::path folder) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+// A folder the app writes into atomically: the first time the process asks for it, the
+// temporaries a killed process left there are swept away.
+std::filesystem::path sweptFolder(std::filesystem::path folder) {
+    existingFolder(folder);
+    sweepOnFirstUse(folder, [folder] { removeAbandonedTemporaries(folder); });
     return folder;
 }
 
@@ -40,11 +50,11 @@ std::filesystem::path Sandbox::homeDirectory() {
 }
 
 std::filesystem::path Sandbox::documentsDirectory() {
-    return existingFolder(homeDirectory() / "Documents");
+    return sweptFolder(homeDirectory() / "Documents");
 }
 
 std::filesystem::path Sandbox::cachesDirectory() {
-    return existingFolder(homeDirectory() / "Library" / "Caches");
+    return sweptFolder(homeDirectory() / "Library" / "Caches");
 }
 
 std::filesystem::path Sandbox::preferencesDirectory() {

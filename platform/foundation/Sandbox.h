@@ -7,7 +7,9 @@ namespace foundation {
 // The app's own folders under VARNELO_HOME (default $XDG_DATA_HOME/varnelo, else
 // ~/.local/share/varnelo). The environment is read on every call, and each folder is created
 // when it is asked for; a folder that cannot be created is still returned, so the first
-// read or write in it reports the system's error.
+// read or write in it reports the system's error. The first time the process asks for
+// Documents/ or Library/Caches/, the temporaries of atomic writes that a killed process left at
+// its top level are removed off the main queue (see LeftoverSweep.h).
 class Sandbox {
 public:
     [[nodiscard]] static std::filesystem::path homeDirectory();

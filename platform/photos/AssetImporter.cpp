@@ -168,12 +168,6 @@ foundation::Expected<Asset> importAsset(const std::filesystem::path& folder,
     return asset;
 }
 
-// The folder is named by the UUID that starts the asset's identifier.
-std::filesystem::path assetFolder(const std::filesystem::path& library,
-                                  const std::string& localIdentifier) {
-    return library / "Assets" / localIdentifier.substr(0, localIdentifier.find('/'));
-}
-
 void removeFolders(const std::vector<std::filesystem::path>& folders) {
     for (const auto& folder : folders) {
         std::error_code ignored;
@@ -182,6 +176,15 @@ void removeFolders(const std::vector<std::filesystem::path>& folders) {
 }
 
 } // namespace
+
+std::filesystem::path assetsFolder(const std::filesystem::path& library) {
+    return library / "Assets";
+}
+
+std::filesystem::path assetFolder(const std::filesystem::path& library,
+                                  const std::string& localIdentifier) {
+    return assetsFolder(library) / localIdentifier.substr(0, localIdentifier.find('/'));
+}
 
 foundation::Status
 importAssets(const std::filesystem::path& library,

@@ -196,6 +196,21 @@ LibraryIndex::fetch(const std::vector<std::string>& localIdentifiers, int limit)
     return assets;
 }
 
+foundation::Expected<std::vector<std::string>> LibraryIndex::localIdentifiers() {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(connection_.get(), "SELECT localIdentifier FROM assets", -1, &raw,
+                           nullptr) != SQLITE_OK)
+        return error("listing assets");
+    Statement query(raw);
+    std::vector<std::string> identifiers;
+    int step;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW)
+        identifiers.push_back(columnText(raw, 0));
+    if (step != SQLITE_DONE)
+        return error("listing assets");
+    return identifiers;
+}
+
 foundation::Status LibraryIndex::readResources(long long position, Asset& asset) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(connection_.get(),

@@ -31,6 +31,9 @@ public:
     [[nodiscard]] foundation::Expected<FetchResult>
     fetch(const std::vector<std::string>& localIdentifiers, int limit);
 
+    // The identifier of every asset listed.
+    [[nodiscard]] foundation::Expected<std::vector<std::string>> localIdentifiers();
+
 private:
     struct ConnectionDeleter {
         void operator()(sqlite3* connection) const;

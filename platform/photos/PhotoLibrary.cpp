@@ -3,6 +3,7 @@
 #include "foundation/Settings.h"
 #include "photos/AssetImporter.h"
 #include "photos/ChangeTransaction.h"
+#include "photos/LibrarySweep.h"
 #include "photos/PhotosError.h"
 
 namespace photos {
@@ -25,7 +26,9 @@ foundation::Status checkAccess(AuthorizationStatus status) {
 } // namespace
 
 PhotoLibrary::PhotoLibrary(std::filesystem::path folder)
-    : folder_(std::move(folder)), queue_(dispatch::Queue::makeSerial("photos.library")) {}
+    : folder_(std::move(folder)), queue_(dispatch::Queue::makeSerial("photos.library")) {
+    sweepLibraryOnFirstUse(folder_);
+}
 
 PhotoLibrary& PhotoLibrary::shared() {
     static PhotoLibrary library(foundation::Settings::photoLibraryPath());

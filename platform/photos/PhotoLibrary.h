@@ -13,7 +13,9 @@ namespace photos {
 
 // The user's photo library: a folder (VARNELO_PHOTO_LIBRARY, read once when the shared
 // library is first used) holding one folder per asset with its resource files, and an SQLite
-// index of the assets. Several processes may change and read the same library in turn.
+// index of the assets. Several processes may change and read the same library in turn. When
+// the shared library is first used, what killed processes left in its folder is cleared away
+// in the background (see LibrarySweep.h).
 //
 // Changes are made in a change block: the block runs on the library's own serial queue, the
 // requests it makes (AssetChangeRequest, AssetCreationRequest) are then carried out together,

@@ -2,16 +2,43 @@
 #include "foundation/SystemError.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <regex>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace foundation {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The names made in the folder while `write` ran, in order.
+std::vector<std::string> namesCreatedDuring(const fs::path& folder,
+                                            const std::function<void()>& write) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+    write();
+    // The events are queued by the calls that made the names, before `write` returned.
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[16 * 1024];
+    ssize_t length;
+    while ((length = ::read(watch, buffer, sizeof buffer)) > 0) {
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            names.emplace_back(event->name);
+            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    return names;
+}
 
 class FileIOTest : public ::testing::Test {
 protected:
@@ -72,6 +99,96 @@ TEST_F(FileIOTest, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile) {
     EXPECT_FALSE(status.error().description.empty());
     EXPECT_TRUE(fs::is_directory(target / "child"));
     EXPECT_EQ(entries(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(FileIOTest, AnyNameTheFolderAllowsIsWrittenAtomically) {
+    struct Case {
+        size_t length;
+        std::optional<int> failure;
+    };
+    const std::vector<Case> cases = {{248, std::nullopt}, {255, std::nullopt}, {256, ENAMETOOLONG}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string name(c.length, 'n');
+        Status status = writeAtomically(folder_ / name, "bytes");
+        if (c.failure) {
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.error(), systemError(*c.failure));
+            EXPECT_TRUE(entries().empty()) << "the failed write left " << entries().front();
+        } else {
+            ASSERT_TRUE(status.ok()) << status.error().description;
+            EXPECT_EQ(*readFile(folder_ / name), "bytes");
+            EXPECT_EQ(entries(), std::vector<std::string>{name});
+            fs::remove(folder_ / name);
+        }
+    }
+}
+
+TEST_F(FileIOTest, TemporaryFilesTakeTheShortFormAndFreshNames) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::vector<std::string> kept;
+    };
+    const auto numbered = [](int number) { return "n" + std::to_string(number); };
+    const std::vector<Case> cases = {
+        {"atomic write",
+         [&] { ASSERT_TRUE(writeAtomically(folder_ / "a.mp4", "x").ok()); },
+         {"a.mp4"}},
+        {"new file",
+         [&] { ASSERT_TRUE(writeNewFile(folder_, numbered, "x").hasValue()); },
+         {"n1", "n2"}},
+    };
+    const std::regex shortForm(R"(\.%tmp-[A-Za-z0-9]{12})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> temporaries;
+        for (int write = 0; write < 2; ++write) {
+            for (const auto& made : namesCreatedDuring(folder_, c.write)) {
+                if (std::find(c.kept.begin(), c.kept.end(), made) == c.kept.end())
+                    temporaries.push_back(made);
+            }
+        }
+        ASSERT_EQ(temporaries.size(), 2U);
+        for (const auto& temporary : temporaries) {
+            EXPECT_TRUE(std::regex_match(temporary, shortForm)) << temporary;
+            EXPECT_TRUE(isTemporaryFileName(temporary)) << temporary;
+        }
+        EXPECT_NE(temporaries[0], temporaries[1]);
+        auto left = entries();
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.kept) << "no temporary file left";
+        testsupport::emptyFolder(folder_);
+    }
+}
+
+TEST(TemporaryFileName, TellsTheTemporaryFormFromEveryNameTheAppMakes) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const std::vector<Case> cases = {
+        {".%tmp-a1B2c3D4e5F6", true},
+        {".%tmp-ZZZZZZZZZZZZ", true},
+        {".%tmp-short", false},
+        {".%tmp-a1B2c3D4e5F", false},
+        {".%tmp-a1B2c3D4e5F6x", false},
+        {".%tmp-a1B2c3D4e5F!", false},
+        {".%tmp-a1B2c3D4e5F6.mp4", false},
+        {"x.%tmp-a1B2c3D4e5F6", false},
+        {"%2Etmp-a1B2c3D4e5F6", false},
+        // The item id ".%tmp-a1B2c3D4e5F6" as a cache file and as a saved MP4.
+        {".%25tmp-a1B2c3D4e5F6giphy.mp4", false},
+        {".%25tmp-a1B2c3D4e5F6.mp4", false},
+        {"default.realm-journal", false},
+        // The form temporaries had before, which nothing makes any more.
+        {".clip.mp4.Ab12Cd", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isTemporaryFileName(c.name), c.temporary);
+    }
 }
 
 TEST_F(FileIOTest, ReportsTheSystemsErrorForAFailedRead) {
