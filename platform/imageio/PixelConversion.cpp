@@ -1,6 +1,7 @@
 #include "imageio/PixelConversion.h"
 
 #include "imageio/ImageIOError.h"
+#include "imageio/PictureLimits.h"
 
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ std::string sizeText(int width, int height) {
 } // namespace
 
 foundation::Status checkPixelSize(int width, int height) {
-    if (width <= 0 || height <= 0 || av_image_check_size(width, height, 0, nullptr) < 0)
+    if (!isPictureSizeAllowed(width, height))
         return makeError(ErrorCode::unsupportedSize,
                          "unsupported image size " + sizeText(width, height));
     return {};

@@ -38,8 +38,8 @@ struct SourcePixels {
 [[nodiscard]] ImageResult scaleIntoImage(SwsContext& scaler, const SourcePixels& source, int width,
                                          int height);
 
-// Fails (unsupportedSize) for sizes libav refuses to allocate, so hostile headers that claim
-// huge dimensions never reach an allocation.
+// Fails (unsupportedSize) for sizes outside the picture limits (PictureLimits.h), so hostile
+// headers that claim huge dimensions never reach an allocation or a decode.
 [[nodiscard]] foundation::Status checkPixelSize(int width, int height);
 
 } // namespace imageio
