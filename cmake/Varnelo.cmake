@@ -44,6 +44,21 @@ function(varnelo_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 LABELS "${labels}")
 endfunction()
 
+# varnelo_valgrind_test(NAME)
+# Runs the test program NAME once more, whole, under Valgrind (label "valgrind"), in builds
+# without sanitizers. The sanitizers see only instrumented code, so a write past our buffer made
+# inside a system library (libswscale, libjpeg-turbo) escapes them; Valgrind sees every write
+# but cannot run a sanitized program.
+function(varnelo_valgrind_test name)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    return()
+  endif()
+  find_program(VALGRIND valgrind REQUIRED)
+  add_test(NAME ${name}_valgrind
+           COMMAND ${VALGRIND} --error-exitcode=1 --quiet $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_valgrind PROPERTIES LABELS valgrind TIMEOUT 600)
+endfunction()
+
 # varnelo_program_allocator(TARGET)
 # With VARNELO_FAST_ALLOCATOR, the program allocates through mimalloc. Decoding a page makes
 # thousands of short strings, and glibc's malloc made the whole decode about 15 % slower.

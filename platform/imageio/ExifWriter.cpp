@@ -62,7 +62,10 @@ std::optional<JpegLayout> splitJpeg(std::string_view bytes) {
         if (at >= bytes.size())
             return std::nullopt;
         const auto marker = static_cast<uint8_t>(bytes[at]);
-        if (marker == startOfScan || marker == endOfImage) {
+        // An image that ends before its scan has no picture to copy.
+        if (marker == endOfImage)
+            return std::nullopt;
+        if (marker == startOfScan) {
             layout.scan = bytes.substr(at - 1);
             return layout;
         }

@@ -14,8 +14,9 @@ namespace imageio {
 // nothing else into it, replacing any maker note the image had; the image's other EXIF fields
 // are kept (their values byte for byte) and its compressed picture is copied unchanged.
 
-// The JPEG with the maker note. Fails (corruptData) when the bytes are not a JPEG, or
-// (encodingFailed) when the EXIF would not fit its segment.
+// The JPEG with the maker note. Fails (corruptData) when the bytes are not a JPEG or end
+// before its compressed picture (the scan), or (encodingFailed) when the EXIF would not fit its
+// segment.
 [[nodiscard]] foundation::Expected<std::string>
 jpegWithAssetIdentifier(std::string_view jpeg, std::string_view assetIdentifier);
 

@@ -3,6 +3,7 @@
 #include "foundation/FileIO.h"
 #include "imageio/ImageFormat.h"
 #include "imageio/ImageIOError.h"
+#include "imageio/PictureLimits.h"
 #include "imageio/PixelConversion.h"
 
 #include <cstring>
@@ -77,6 +78,7 @@ ImageResult decodeWithLibav(AVCodecID codecId, std::string_view bytes) {
     if (!context || !packet || !frame)
         return makeError(ErrorCode::corruptData, "out of memory");
     context->thread_count = 1;
+    limitPictureSize(*context);
     if (int result = avcodec_open2(context.get(), codec, nullptr); result < 0)
         return libavError(result, "opening the decoder");
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Internal to imageio: the one place that drives libswscale.
+// The one place that drives libswscale: image decoding and resizing here, and the media
+// module's video frames through scaleIntoImage.
 
 #include "foundation/Error.h"
 #include "graphics/Image.h"
@@ -11,6 +12,8 @@
 extern "C" {
 #include <libavutil/pixfmt.h>
 }
+
+struct SwsContext;
 
 namespace imageio {
 
@@ -28,8 +31,15 @@ struct SourcePixels {
 // Converts the pixels to straight-alpha RGBA at the given size (the same size to convert only).
 [[nodiscard]] ImageResult convertToRgba(const SourcePixels& source, int width, int height);
 
-// Fails (unsupportedSize) for sizes libav refuses to allocate, so hostile headers that claim
-// huge dimensions never reach an allocation.
+// Runs a scaler made for this source and an RGBA destination of `width` × `height` over all
+// the source's rows, into a buffer with the row alignment and tail padding libswscale's vector
+// code writes into, and copies the picture into a tight image. Fails (encodingFailed) when the
+// scaler does not fill every row.
+[[nodiscard]] ImageResult scaleIntoImage(SwsContext& scaler, const SourcePixels& source, int width,
+                                         int height);
+
+// Fails (unsupportedSize) for sizes outside the picture limits (PictureLimits.h), so hostile
+// headers that claim huge dimensions never reach an allocation or a decode.
 [[nodiscard]] foundation::Status checkPixelSize(int width, int height);
 
 } // namespace imageio

@@ -1,5 +1,6 @@
 #include "media/AssetReader.h"
 
+#include "imageio/PictureLimits.h"
 #include "media/AssetResourceLoader.h"
 #include "media/MediaError.h"
 #include "media/MediaInput.h"
@@ -156,6 +157,7 @@ foundation::Status AssetReader::openDecoder() {
     // One thread: libavcodec's decoding threads hand pictures over through atomics that the
     // thread sanitizer cannot see, and the encoder, not the decoder, sets the pace.
     decoder_->thread_count = 1;
+    imageio::limitPictureSize(*decoder_);
     if (const int opened = avcodec_open2(decoder_.get(), codec, nullptr); opened < 0)
         return avError(opened, "cannot open the decoder");
     return {};

@@ -1,8 +1,7 @@
 #include "media/FrameScaler.h"
 
+#include "imageio/PixelConversion.h"
 #include "media/MediaError.h"
-
-#include <vector>
 
 namespace media::detail {
 
@@ -27,16 +26,12 @@ FrameScaler::scaleTopLeft(const AVFrame& frame, int sourceWidth, int sourceHeigh
     if (scaler == nullptr)
         return mediaError("cannot convert frames of this pixel format");
 
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-    uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {width * 4, 0, 0, 0};
-    const int rows =
-        sws_scale(scaler, frame.data, frame.linesize, 0, sourceHeight, planes, strides);
-    if (rows < 0)
-        return avError(rows, "cannot convert a video frame");
-    auto image = graphics::Image::make(width, height, std::move(rgba));
+    const imageio::SourcePixels source{frame.data, frame.linesize,
+                                       static_cast<AVPixelFormat>(frame.format), sourceWidth,
+                                       sourceHeight};
+    auto image = imageio::scaleIntoImage(*scaler, source, width, height);
     if (!image)
-        return mediaError("cannot make an image of the video frame");
+        return mediaError("cannot convert a video frame: " + image.error().description);
     return image;
 }
 

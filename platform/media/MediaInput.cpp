@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include "imageio/PictureLimits.h"
 #include "media/MediaError.h"
 
 namespace media::detail {
@@ -58,6 +59,14 @@ foundation::Expected<AVDictionary*> inputOptions(Source source) {
         return avError(set, "cannot set the input options");
     }
     return options;
+}
+
+// The decoder options of the stream probe, which decodes a frame or two of each stream: one
+// thread, as frame threads would only add threads and memory, and the picture limits, as the
+// probe would otherwise decode a picture of any size whole before a check of ours.
+int setProbeOptions(AVDictionary** options) {
+    const int set = av_dict_set(options, "threads", "1", 0);
+    return set < 0 ? set : imageio::addPictureSizeLimit(options);
 }
 
 int interruptRequested(void* opaque) {
@@ -166,11 +175,13 @@ foundation::Status MediaInput::makeLoaderIo(const foundation::Url& url,
 }
 
 foundation::Status MediaInput::findStreams() {
-    // Probing decodes a little of each stream; frame threads would only add threads and memory.
     std::vector<AVDictionary*> probeOptions(format_->nb_streams, nullptr);
+    int found = 0;
     for (auto& option : probeOptions)
-        av_dict_set(&option, "threads", "1", 0);
-    const int found = avformat_find_stream_info(format_.get(), probeOptions.data());
+        if (found >= 0)
+            found = setProbeOptions(&option);
+    if (found >= 0)
+        found = avformat_find_stream_info(format_.get(), probeOptions.data());
     for (auto& option : probeOptions)
         av_dict_free(&option);
     if (found < 0)

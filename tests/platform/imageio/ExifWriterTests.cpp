@@ -102,12 +102,21 @@ TEST(ExifWriter, EncodesOtherImageFormatsAsJpeg) {
 TEST(ExifWriter, FailsForWhatIsNoImageAndLeavesTheDestinationAlone) {
     const auto text = testsupport::sandbox() / "notes.jpg";
     testsupport::writeBytes(text, "not a picture at all");
+    const std::string whole = readBytes(plainJpeg("whole.jpg"));
     const auto cut = testsupport::sandbox() / "cut.jpg";
-    testsupport::writeBytes(cut, readBytes(plainJpeg("whole.jpg")).substr(0, 20));
+    testsupport::writeBytes(cut, whole.substr(0, 20));
+    // Images that end before their scan: nothing but the end, and every table but no picture.
+    const auto onlyEnd = testsupport::sandbox() / "only-end.jpg";
+    testsupport::writeBytes(onlyEnd, "\xFF\xD8\xFF\xD9");
+    const auto endBeforeScan = testsupport::sandbox() / "end-before-scan.jpg";
+    const size_t scan = whole.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    testsupport::writeBytes(endBeforeScan, whole.substr(0, scan) + "\xFF\xD9" + whole.substr(scan));
     const auto destination = testsupport::sandbox() / "kept.jpg";
     testsupport::writeBytes(destination, "earlier");
 
-    for (const auto& source : {text, cut, testsupport::sandbox() / "missing.jpg"}) {
+    for (const auto& source :
+         {text, cut, onlyEnd, endBeforeScan, testsupport::sandbox() / "missing.jpg"}) {
         SCOPED_TRACE(source.string());
         EXPECT_FALSE(imageio::writeJpegWithAssetIdentifier(source, destination, identifier));
         EXPECT_EQ(readBytes(destination), "earlier");

@@ -19,15 +19,19 @@ int code(ErrorCode value) {
 
 // A real JPEG whose frame header (SOF0) claims the given size.
 std::string jpegClaiming(int width, int height) {
-    std::string bytes =
-        readBytes(makeMedia("claim.jpg", "-f lavfi -i testsrc=size=16x16 -frames:v 1"));
-    const size_t frameHeader = bytes.find("\xFF\xC0");
-    EXPECT_NE(frameHeader, std::string::npos);
-    bytes[frameHeader + 5] = char(height >> 8);
-    bytes[frameHeader + 6] = char(height & 0xFF);
-    bytes[frameHeader + 7] = char(width >> 8);
-    bytes[frameHeader + 8] = char(width & 0xFF);
-    return bytes;
+    return testsupport::withJpegFrameSize(
+        readBytes(makeMedia("claim.jpg", "-f lavfi -i testsrc=size=16x16 -frames:v 1")), width,
+        height);
+}
+
+// A picture of one cheap colour in the format, made by ffmpeg.
+std::string solidPicture(ImageFormat format, int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string name =
+        "solid-" + size + "." + std::string(imageio::preferredFilenameExtension(format));
+    // RGB keeps odd sides, which a subsampled source would round down.
+    return readBytes(
+        makeMedia(name, "-f lavfi -i color=c=0x3366CC:size=" + size + ",format=rgb24 -frames:v 1"));
 }
 
 } // namespace
@@ -160,6 +164,41 @@ TEST(ImageDecoder, RefusesWhatDoesNotDecode) {
         EXPECT_EQ(image.error().domain, imageio::errorDomain);
         EXPECT_EQ(image.error().code, code(c.code)) << image.error().description;
         EXPECT_FALSE(image.error().description.empty());
+    }
+}
+
+TEST(ImageDecoder, RefusesPicturesBeyondTheSizeLimitsBeforeDecodingThem) {
+    struct Case {
+        int width;
+        int height;
+        bool decodes;
+    };
+    const Case sizes[] = {
+        {8192, 16, true},  {8193, 16, false},  {16, 8192, true},
+        {16, 8193, false}, {8000, 5000, true}, {8000, 5001, false},
+    };
+    struct Format {
+        ImageFormat format;
+        // A JPEG is refused by its header, a PNG or GIF by libavcodec's decoder.
+        ErrorCode refusal;
+    };
+    const Format formats[] = {{ImageFormat::jpeg, ErrorCode::unsupportedSize},
+                              {ImageFormat::png, ErrorCode::corruptData},
+                              {ImageFormat::gif, ErrorCode::corruptData}};
+    for (const auto& f : formats) {
+        for (const auto& c : sizes) {
+            SCOPED_TRACE(std::string(imageio::preferredFilenameExtension(f.format)) + " " +
+                         std::to_string(c.width) + "x" + std::to_string(c.height));
+            auto image = imageio::decodeImage(solidPicture(f.format, c.width, c.height));
+            if (c.decodes) {
+                ASSERT_TRUE(image) << image.error().description;
+                EXPECT_EQ((*image)->pixelWidth(), c.width);
+                EXPECT_EQ((*image)->pixelHeight(), c.height);
+            } else {
+                ASSERT_FALSE(image);
+                EXPECT_EQ(image.error().code, code(f.refusal)) << image.error().description;
+            }
+        }
     }
 }
 

@@ -50,6 +50,21 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
         throw std::runtime_error("cannot write " + path.string());
 }
 
+std::string withJpegFrameSize(std::string bytes, int width, int height) {
+    // The marker, a length of 17 and 8-bit samples: the header of a three-component picture.
+    const std::string frameHeader("\xFF\xC0\x00\x11\x08", 5);
+    size_t found = bytes.find(frameHeader);
+    if (found == std::string::npos)
+        throw std::runtime_error("no JPEG frame header to change");
+    for (; found != std::string::npos; found = bytes.find(frameHeader, found + 1)) {
+        bytes[found + 5] = char(height >> 8);
+        bytes[found + 6] = char(height & 0xFF);
+        bytes[found + 7] = char(width >> 8);
+        bytes[found + 8] = char(width & 0xFF);
+    }
+    return bytes;
+}
+
 std::vector<uint8_t> ffmpegRgba(const std::filesystem::path& path) {
     const std::string raw = commandOutput("ffmpeg -nostdin -v error -i '" + path.string() +
                                           "' -frames:v 1 -f rawvideo -pix_fmt rgba -");

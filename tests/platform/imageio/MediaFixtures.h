@@ -19,6 +19,11 @@ std::string commandOutput(const std::string& command);
 std::string readBytes(const std::filesystem::path& path);
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// The bytes with every baseline JPEG frame header (SOF0) in them claiming this picture size: a
+// JPEG, or a movie of JPEG pictures, that declares another size than its data holds. Throws
+// when the bytes have no such header.
+std::string withJpegFrameSize(std::string bytes, int width, int height);
+
 // The file's first picture as ffmpeg itself decodes it, as straight RGBA.
 std::vector<uint8_t> ffmpegRgba(const std::filesystem::path& path);
 

@@ -91,6 +91,50 @@ std::filesystem::path testPattern(const std::string& name, const std::string& ex
                                             extraArguments + " -pix_fmt yuv420p");
 }
 
+std::filesystem::path jpegPictureMovie(int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    // Unsubsampled pictures keep odd sides, which 4:2:0 would round down.
+    return testsupport::makeMedia("jpeg-" + size + ".mov",
+                                  "-f lavfi -i color=c=0x3366CC:size=" + size +
+                                      ",format=yuvj444p -frames:v 1 -c:v mjpeg");
+}
+
+std::filesystem::path jpegPictureMovieClaiming(int width, int height) {
+    const auto small = jpegPictureMovie(16, 16);
+    const auto path = small.parent_path() / ("jpeg-claiming-" + std::to_string(width) + "x" +
+                                             std::to_string(height) + ".mov");
+    testsupport::writeBytes(
+        path, testsupport::withJpegFrameSize(testsupport::readBytes(small), width, height));
+    return path;
+}
+
+std::filesystem::path withHeaderSize(const std::filesystem::path& movie, int width, int height) {
+    std::string bytes = testsupport::readBytes(movie);
+    const size_t descriptions = bytes.find("stsd");
+    if (descriptions == std::string::npos)
+        throw std::runtime_error("no sample description in " + movie.string());
+    // The box's type, version, flags and entry count, then the first entry's length and type,
+    // its reserved bytes, data reference and pre-defined fields come before the width.
+    const size_t widthAt = descriptions + 44;
+    bytes[widthAt] = char(width >> 8);
+    bytes[widthAt + 1] = char(width & 0xFF);
+    bytes[widthAt + 2] = char(height >> 8);
+    bytes[widthAt + 3] = char(height & 0xFF);
+    const auto path =
+        movie.parent_path() / (movie.stem().string() + "-header-" + std::to_string(width) + "x" +
+                               std::to_string(height) + movie.extension().string());
+    testsupport::writeBytes(path, bytes);
+    return path;
+}
+
+std::filesystem::path h264PictureMovie(int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    return testsupport::makeMedia(
+        "h264-" + size + ".mp4",
+        "-f lavfi -i color=c=0x3366CC:size=" + size +
+            " -frames:v 1 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+}
+
 std::filesystem::path turnedTestPattern(const std::string& name) {
     const auto path = testPattern(name);
     std::string bytes = testsupport::readBytes(path);

@@ -17,6 +17,21 @@ std::filesystem::path testPattern(const std::string& name, const std::string& ex
 // is set in place, as a phone records a portrait video (ffmpeg 5.1 cannot write one itself).
 std::filesystem::path turnedTestPattern(const std::string& name);
 
+// A QuickTime movie of one solid JPEG picture ("mjpeg") of the size: cheap to make at any
+// size, odd sides included.
+std::filesystem::path jpegPictureMovie(int width, int height);
+
+// A 16x16 such movie whose picture declares the given size: its container says 16x16.
+std::filesystem::path jpegPictureMovieClaiming(int width, int height);
+
+// A copy of the movie whose first sample description, the container's account of the
+// picture, says another size; the pictures stay as they are.
+std::filesystem::path withHeaderSize(const std::filesystem::path& movie, int width, int height);
+
+// An MPEG-4 movie of one solid H.264 picture of the size (even sides), which libavformat's
+// stream probe decodes.
+std::filesystem::path h264PictureMovie(int width, int height);
+
 // Copies the movie as the Live Photo writer does, with the media module alone: pictures
 // re-encoded, sound copied, the content identifier, and one still-image-time group at
 // `stillTime` lasting one frame. Returns "<sandbox>/<stem>.mov"; throws when a step fails.

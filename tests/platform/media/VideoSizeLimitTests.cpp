@@ -1,0 +1,154 @@
+#include "media/AssetReader.h"
+#include "media/AssetResourceLoader.h"
+#include "media/MediaInput.h"
+#include "media/VideoDecoder.h"
+#include "platform/media/MovieFixtures.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+struct PictureSize {
+    int width;
+    int height;
+};
+
+enum class Pictures { jpeg, jpegClaimedOnly, h264 };
+
+struct Movie {
+    const char* name;
+    PictureSize picture;
+    // Claimed only: declared by the JPEG pictures, behind a container that says 16x16.
+    Pictures pictures = Pictures::jpeg;
+};
+
+std::filesystem::path made(const Movie& movie) {
+    const auto [width, height] = movie.picture;
+    switch (movie.pictures) {
+    case Pictures::jpeg:
+        return movietest::jpegPictureMovie(width, height);
+    case Pictures::jpegClaimedOnly:
+        return movietest::jpegPictureMovieClaiming(width, height);
+    case Pictures::h264:
+        return movietest::h264PictureMovie(width, height);
+    }
+    throw std::logic_error("no such pictures");
+}
+
+// Just past a side, just past the pixel count (40,960,000) in either codec, and a lying
+// 100 megapixels.
+const Movie tooLarge[] = {
+    {"8193 wide", {8193, 16}},
+    {"8193 high", {16, 8193}},
+    {"6400x6400", {6400, 6400}},
+    {"6400x6400 H.264", {6400, 6400}, Pictures::h264},
+    {"claiming 10000x10000", {10000, 10000}, Pictures::jpegClaimedOnly},
+};
+
+const PictureSize atTheLimit{8192, 16};
+
+foundation::Expected<std::unique_ptr<media::detail::MediaInput>>
+openInput(const std::filesystem::path& path) {
+    return media::detail::MediaInput::open(foundation::Url::fileUrl(path),
+                                           media::AssetResourceLoader::make(),
+                                           std::make_shared<std::atomic<bool>>(false));
+}
+
+// The decoder's first picture; none when the movie does not open or gives none.
+std::optional<PictureSize> firstDecodedPicture(const std::filesystem::path& path) {
+    auto input = openInput(path);
+    if (!input)
+        return std::nullopt;
+    auto decoder = media::detail::VideoDecoder::make(std::move(*input));
+    if (!decoder)
+        return std::nullopt;
+    auto decoded = (*decoder)->decodeNextFrame();
+    if (!decoded || !*decoded)
+        return std::nullopt;
+    return PictureSize{(*decoder)->frame().width, (*decoder)->frame().height};
+}
+
+// The reader's first decoded picture; none when the movie does not open or gives none.
+std::optional<PictureSize> firstReadPicture(const std::filesystem::path& path) {
+    auto reader = media::AssetReader::make(foundation::Url::fileUrl(path));
+    if (!reader)
+        return std::nullopt;
+    const auto tracks = (*reader)->tracks(media::MediaType::video);
+    if (tracks.empty() ||
+        !(*reader)->addOutput(tracks[0], media::AssetReader::OutputMode::decoded) ||
+        !(*reader)->startReading())
+        return std::nullopt;
+    auto sample = (*reader)->copyNextSampleBuffer();
+    if (!sample || !sample->picture)
+        return std::nullopt;
+    return PictureSize{sample->picture->width, sample->picture->height};
+}
+
+long peakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+// First in the file: the process's peak is only a measure while nothing larger came before.
+TEST(VideoSizeLimits, OpeningAMovieDecodesNoPictureBeyondTheLimits) {
+    const auto movie = movietest::h264PictureMovie(6400, 6400);
+    const long before = peakResidentKilobytes();
+    // Probing the streams decodes an H.264 picture; this one would take 60 MB. The movie may open
+    // or not: only its pictures are refused.
+    const auto opened = openInput(movie);
+    EXPECT_LT(peakResidentKilobytes() - before, 32 * 1024);
+}
+
+TEST(VideoSizeLimits, TheDecoderRefusesPicturesBeyondTheLimits) {
+    const auto decoded =
+        firstDecodedPicture(movietest::jpegPictureMovie(atTheLimit.width, atTheLimit.height));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, atTheLimit.width);
+    EXPECT_EQ(decoded->height, atTheLimit.height);
+    for (const auto& movie : tooLarge) {
+        SCOPED_TRACE(movie.name);
+        EXPECT_FALSE(firstDecodedPicture(made(movie)));
+    }
+}
+
+TEST(VideoSizeLimits, TheReaderRefusesPicturesBeyondTheLimits) {
+    const auto read =
+        firstReadPicture(movietest::jpegPictureMovie(atTheLimit.width, atTheLimit.height));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->width, atTheLimit.width);
+    EXPECT_EQ(read->height, atTheLimit.height);
+    for (const auto& movie : tooLarge) {
+        SCOPED_TRACE(movie.name);
+        EXPECT_FALSE(firstReadPicture(made(movie)));
+    }
+}
+
+TEST(VideoSizeLimits, AHeaderClaimingPicturesBeyondTheLimitsLeavesTheStreamToSpeak) {
+    struct Case {
+        const char* name;
+        std::filesystem::path movie;
+        PictureSize picture;
+    };
+    const Case cases[] = {
+        {"H.264", movietest::testPattern("claimed.mp4"), {320, 240}},
+        {"JPEG pictures", movietest::jpegPictureMovie(64, 48), {64, 48}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto movie = movietest::withHeaderSize(c.movie, 9000, 9000);
+        auto input = openInput(movie);
+        ASSERT_TRUE(input) << input.error().description;
+        const auto tracks = (*input)->tracks();
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_EQ(tracks[0].naturalSize,
+                  (graphics::Size{double(c.picture.width), double(c.picture.height)}));
+        const auto decoded = firstDecodedPicture(movie);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->width, c.picture.width);
+        EXPECT_EQ(decoded->height, c.picture.height);
+    }
+}
