@@ -4,8 +4,17 @@
 #include "media/VideoDecoder.h"
 #include "platform/media/MovieFixtures.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <mutex>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace {
 
@@ -85,22 +94,50 @@ std::optional<PictureSize> firstReadPicture(const std::filesystem::path& path) {
     return PictureSize{sample->picture->width, sample->picture->height};
 }
 
-long peakResidentKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+// The messages libav logs while it lives, whatever the log level.
+class LibavMessages {
+public:
+    LibavMessages() {
+        recorded().clear();
+        av_log_set_callback(&record);
+    }
+    ~LibavMessages() { av_log_set_callback(av_log_default_callback); }
+    LibavMessages(const LibavMessages&) = delete;
+    LibavMessages& operator=(const LibavMessages&) = delete;
+
+    [[nodiscard]] bool contain(const std::string& text) const {
+        std::lock_guard lock(mutex());
+        return std::any_of(recorded().begin(), recorded().end(), [&](const std::string& message) {
+            return message.find(text) != std::string::npos;
+        });
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex shared;
+        return shared;
+    }
+    static std::vector<std::string>& recorded() {
+        static std::vector<std::string> shared;
+        return shared;
+    }
+    static void record(void*, int, const char* format, va_list arguments) {
+        char line[1024];
+        std::vsnprintf(line, sizeof line, format, arguments);
+        std::lock_guard lock(mutex());
+        recorded().emplace_back(line);
+    }
+};
 
 } // namespace
 
-// First in the file: the process's peak is only a measure while nothing larger came before.
 TEST(VideoSizeLimits, OpeningAMovieDecodesNoPictureBeyondTheLimits) {
     const auto movie = movietest::h264PictureMovie(6400, 6400);
-    const long before = peakResidentKilobytes();
+    const LibavMessages messages;
     // Probing the streams decodes an H.264 picture; this one would take 60 MB. The movie may open
-    // or not: only its pictures are refused.
+    // or not: only its pictures are refused, and libav says so when it refuses one.
     const auto opened = openInput(movie);
-    EXPECT_LT(peakResidentKilobytes() - before, 32 * 1024);
+    EXPECT_TRUE(messages.contain("exceeds specified max pixel count"));
 }
 
 TEST(VideoSizeLimits, TheDecoderRefusesPicturesBeyondTheLimits) {
