@@ -1,7 +1,6 @@
 #include "platform/net/LocalServer.h"
 
 #include <chrono>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -85,19 +84,25 @@ void LocalServer::serveStallingBody(const std::string& path, size_t sent) {
     });
 }
 
-void LocalServer::serveTrickledBody(const std::string& path, int chunks,
+std::string LocalServer::trickleChunk(size_t chunkBytes) {
+    std::string chunk(chunkBytes, '\0');
+    for (size_t i = 0; i < chunkBytes; ++i)
+        chunk[i] = static_cast<char>('0' + i % 10);
+    return chunk;
+}
+
+void LocalServer::serveTrickledBody(const std::string& path, int chunks, size_t chunkBytes,
                                     std::chrono::milliseconds pause) {
-    const size_t chunkSize = std::strlen(trickleChunk);
-    server_.Get(path, [this, chunks, pause, chunkSize](const httplib::Request&,
-                                                       httplib::Response& response) {
-        response.set_content_provider(
-            chunks * chunkSize, "application/octet-stream",
-            [this, pause, chunkSize](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset > 0 && !pauseUnlessStopping(pause))
-                    return false;
-                sink.write(trickleChunk, chunkSize);
-                return true;
-            });
+    server_.Get(path, [this, chunks, pause, chunkBytes](const httplib::Request&,
+                                                        httplib::Response& response) {
+        response.set_content_provider(chunks * chunkBytes, "application/octet-stream",
+                                      [this, pause, chunk = trickleChunk(chunkBytes)](
+                                          size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset > 0 && !pauseUnlessStopping(pause))
+                                              return false;
+                                          sink.write(chunk.data(), chunk.size());
+                                          return true;
+                                      });
     });
 }
 
