@@ -148,7 +148,7 @@ void GifOptionsViewController::shareFile(const std::string& address) {
     // Read off the main queue: the whole file can take long to arrive.
     dispatch::Queue::global(dispatch::QualityOfService::userInitiated)
         .async([self = ui::weakSelf(this).lock(), address] {
-            const auto read = readMedia(address, net::ReadLimit{});
+            const auto read = readMedia(address);
             std::optional<std::vector<uint8_t>> bytes;
             if (read)
                 bytes.emplace(read->begin(), read->end());

@@ -13,8 +13,10 @@
 #include "ui/Device.h"
 #include "ui/Screen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <vector>
 
 namespace detailtest {
 namespace {
@@ -46,6 +48,36 @@ std::string originalMp4(const Content& item) {
 std::filesystem::path documents(const std::string& name) {
     return foundation::Sandbox::documentsDirectory() / name;
 }
+
+// Bodies a save must refuse: a page of HTML, and a GIF and a movie padded past the app's limit,
+// announced in the answer's head or sent in chunks without a length.
+class RefusedBodies {
+public:
+    RefusedBodies(const std::string& gif, const std::string& movie) {
+        local_.server().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!DOCTYPE html><html><body>Not here</body></html>", "text/html");
+        });
+        const auto pastLimit = static_cast<size_t>(net::wholeBodyLimit) + 1;
+        for (const auto& [extension, head] : {std::pair{"gif", gif}, std::pair{"mp4", movie}}) {
+            local_.servePaddedBody(std::string("/announced.") + extension, head, pastLimit,
+                                   LocalServer::Length::announced);
+            local_.servePaddedBody(std::string("/unannounced.") + extension, head, pastLimit,
+                                   LocalServer::Length::unannounced);
+        }
+        local_.start();
+    }
+    [[nodiscard]] std::string page() const { return local_.address("/page"); }
+    // The extension says which: "gif" or "mp4".
+    [[nodiscard]] std::string announcedPastLimit(const std::string& extension) const {
+        return local_.address("/announced." + extension);
+    }
+    [[nodiscard]] std::string unannouncedPastLimit(const std::string& extension) const {
+        return local_.address("/unannounced." + extension);
+    }
+
+private:
+    LocalServer local_;
+};
 
 // ---- Appearance and closing ---------------------------------------------------------------
 
@@ -298,6 +330,11 @@ TEST_F(OptionsSheet, AGifThatCannotBeHadSavesNothingAndSaysSo) {
     notAnAddress.images->fixedHeight->url = "";
     Content notHttp = gif;
     notHttp.images->fixedHeight->url = "file:///etc/hostname";
+    const RefusedBodies refused(served(fixedHeightGif(gif)), served(originalMp4(gif)));
+    Content announcedPastLimit = gif;
+    announcedPastLimit.images->fixedHeight->url = refused.announcedPastLimit("gif");
+    Content unannouncedPastLimit = gif;
+    unannouncedPastLimit.images->fixedHeight->url = refused.unannouncedPastLimit("gif");
     struct Case {
         const char* name;
         std::optional<Content> item;
@@ -310,6 +347,8 @@ TEST_F(OptionsSheet, AGifThatCannotBeHadSavesNothingAndSaysSo) {
         {"a local file's address", notHttp, {}},
         {"not found", gif, catalogue::Fault::httpStatus(404, catalogue::Fault::Target::media)},
         {"a truncated body", gif, catalogue::Fault::malformedBody(catalogue::Fault::Target::media)},
+        {"the GIF announced past the limit", announcedPastLimit, {}},
+        {"the GIF sent past the limit in chunks", unannouncedPastLimit, {}},
     };
     const auto sheet = openSheet(gif);
     foundation::Console::Capture console;

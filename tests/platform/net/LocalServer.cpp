@@ -1,7 +1,9 @@
 #include "platform/net/LocalServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 constexpr int serverThreads = 32;
@@ -9,6 +11,12 @@ constexpr int serverThreads = 32;
 // before the first request; a client starved of a loaded core can pause for seconds, and the
 // test would see a cut connection.
 constexpr time_t patientPeerSeconds = 60;
+
+const std::string& fillerBlock() {
+    static const std::string block(64 * 1024, 'x');
+    return block;
+}
+
 } // namespace
 
 LocalServer::LocalServer() {
@@ -103,6 +111,34 @@ void LocalServer::serveTrickledBody(const std::string& path, int chunks, size_t 
                                           sink.write(chunk.data(), chunk.size());
                                           return true;
                                       });
+    });
+}
+
+void LocalServer::servePaddedBody(const std::string& path, const std::string& head, size_t length,
+                                  Length told) {
+    // The next piece from offset on, at most `most` bytes: the head's, then filler.
+    const auto piece = [head, length](size_t offset, size_t most) {
+        if (offset < head.size())
+            return std::string_view(head).substr(offset, most);
+        const std::string& filler = fillerBlock();
+        return std::string_view(filler).substr(0, std::min({most, filler.size(), length - offset}));
+    };
+    server_.Get(path, [piece, length, told](const httplib::Request&, httplib::Response& response) {
+        const auto write = [piece, length](size_t offset, httplib::DataSink& sink) {
+            if (offset >= length) {
+                sink.done();
+                return true;
+            }
+            const auto next = piece(offset, length - offset);
+            return sink.write(next.data(), next.size());
+        };
+        if (told == Length::announced)
+            response.set_content_provider(length, "application/octet-stream",
+                                          [write](size_t offset, size_t, httplib::DataSink& sink) {
+                                              return write(offset, sink);
+                                          });
+        else
+            response.set_chunked_content_provider("application/octet-stream", write);
     });
 }
 

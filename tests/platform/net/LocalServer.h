@@ -35,6 +35,12 @@ public:
     void serveTrickledBody(const std::string& path, int chunks, size_t chunkBytes,
                            std::chrono::milliseconds pause);
 
+    // How a body's length is told: in the answer's head, or not at all (sent in chunks).
+    enum class Length { announced, unannounced };
+    // Answers GET `path` with `head` followed by filler up to `length` bytes in all: a real file
+    // made as long as a test needs. The filler goes out only while the client reads on.
+    void servePaddedBody(const std::string& path, const std::string& head, size_t length,
+                         Length told);
 
 private:
     // False when the server began stopping instead.
