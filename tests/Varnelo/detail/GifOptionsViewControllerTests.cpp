@@ -49,6 +49,15 @@ std::filesystem::path documents(const std::string& name) {
     return foundation::Sandbox::documentsDirectory() / name;
 }
 
+std::vector<std::filesystem::path> documentsEntries() {
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(foundation::Sandbox::documentsDirectory()))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 // Bodies a save must refuse: a page of HTML, and a GIF and a movie padded past the app's limit,
 // announced in the answer's head or sent in chunks without a length.
 class RefusedBodies {
@@ -486,6 +495,56 @@ TEST_F(OptionsSheet, AnMp4ThatCannotBeHadOrKeptGoesNowhere) {
     EXPECT_FALSE(std::filesystem::exists(documents(*gif.id + ".mp4")));
     EXPECT_TRUE(std::filesystem::is_directory(documents("taken.mp4")));
     EXPECT_TRUE(newAssets().empty());
+}
+
+TEST_F(OptionsSheet, OnlyAMovieReplacesTheKeptMp4) {
+    const Content gif = catalogueItem();
+    const auto kept = documents(*gif.id + ".mp4");
+    // An earlier good save, with other bytes than this item's movie.
+    const std::string earlier = testsupport::readBytes(testsupport::makeMedia(
+        "earlier.mp4", "-f lavfi -i testsrc=size=64x48:rate=5 -t 1 -pix_fmt yuv420p"));
+    testsupport::writeBytes(kept, earlier);
+    const RefusedBodies refused(served(fixedHeightGif(gif)), served(originalMp4(gif)));
+    const auto withMp4At = [&gif](const std::string& address) {
+        Content changed = gif;
+        changed.images->originalMp4->mp4 = address;
+        return changed;
+    };
+    struct Case {
+        const char* name;
+        Content item;
+        std::optional<catalogue::Fault> fault;
+    };
+    const Case cases[] = {
+        {"an HTML page", withMp4At(refused.page()), {}},
+        {"the GIF's bytes", withMp4At(fixedHeightGif(gif)), {}},
+        {"a JSON answer", gif, catalogue::Fault::wrongTypedBody(catalogue::Fault::Target::media)},
+        {"the movie announced past the limit", withMp4At(refused.announcedPastLimit("mp4")), {}},
+        {"the movie sent past the limit in chunks",
+         withMp4At(refused.unannouncedPastLimit("mp4")),
+         {}},
+    };
+    const auto sheet = openSheet(gif);
+    const auto entriesBefore = documentsEntries();
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        sheet->gif = testCase.item;
+        if (testCase.fault)
+            server.failNext(1, *testCase.fault);
+        tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
+        finishWork();
+        EXPECT_TRUE(testsupport::readBytes(kept) == earlier) << "kept byte for byte";
+        EXPECT_EQ(documentsEntries(), entriesBefore) << "no temporary file left";
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>(std::size(cases), failure));
+    EXPECT_TRUE(newAssets().empty());
+
+    sheet->gif = gif;
+    tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
+    finishWork();
+    EXPECT_TRUE(testsupport::readBytes(kept) == served(originalMp4(gif))) << "a movie replaces it";
+    EXPECT_EQ(newAssets().size(), 1u);
+    EXPECT_EQ(messages().back(), "success: Saved as MP4!");
 }
 
 // ---- Live Photo, up to the conversion -----------------------------------------------------

@@ -28,7 +28,8 @@ namespace {
 
 constexpr double downloadDeadline = 15;
 
-// A real movie. Its file goes once read, since cases look at every file in the sandbox.
+// A real movie: the cache keeps only what the player finds a video in. Its file goes once read,
+// since cases look at every file in the sandbox.
 const std::string& mediaBytes() {
     static const std::string bytes = [] {
         const auto movie = mediatest::makeTestPattern("clip.mp4");
@@ -79,6 +80,9 @@ protected:
         });
         server.Get("/to-file/giphy.mp4", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("file:///etc/hostname");
+        });
+        server.Get("/page/giphy.mp4", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!DOCTYPE html><html><body>Moved</body></html>", "text/html");
         });
         local.serveTruncatedBody("/short/giphy.mp4", "video/mp4");
         // A movie the cache would keep, but for its length.
@@ -273,6 +277,7 @@ TEST_F(CacheManagerTest, FailsAndWritesNothingForAnythingButAWholeSuccessfulDown
         {"empty body", address("/empty/giphy.mp4"), false},
         {"body shorter than announced", address("/short/giphy.mp4"), false},
         {"redirect to a file", address("/to-file/giphy.mp4"), false},
+        {"an HTML page", address("/page/giphy.mp4"), false},
         {"a movie announced past the limit", address("/announced-past-limit/giphy.mp4"), false},
         {"a movie sent past the limit in chunks", address("/unannounced-past-limit/giphy.mp4"),
          false},
