@@ -116,20 +116,21 @@ void LocalServer::serveTrickledBody(const std::string& path, int chunks, size_t 
 
 void LocalServer::servePaddedBody(const std::string& path, const std::string& head, size_t length,
                                   Length told) {
-    // The next piece from offset on, at most `most` bytes: the head's, then filler.
-    const auto piece = [head, length](size_t offset, size_t most) {
+    // The bytes from offset on, at most `most` of them: the head's, then filler.
+    const auto bytesFrom = [head, length](size_t offset, size_t most) {
         if (offset < head.size())
             return std::string_view(head).substr(offset, most);
         const std::string& filler = fillerBlock();
         return std::string_view(filler).substr(0, std::min({most, filler.size(), length - offset}));
     };
-    server_.Get(path, [piece, length, told](const httplib::Request&, httplib::Response& response) {
-        const auto write = [piece, length](size_t offset, httplib::DataSink& sink) {
+    server_.Get(path, [bytesFrom, length, told](const httplib::Request&,
+                                                httplib::Response& response) {
+        const auto write = [bytesFrom, length](size_t offset, httplib::DataSink& sink) {
             if (offset >= length) {
                 sink.done();
                 return true;
             }
-            const auto next = piece(offset, length - offset);
+            const auto next = bytesFrom(offset, length - offset);
             return sink.write(next.data(), next.size());
         };
         if (told == Length::announced)
