@@ -8,6 +8,7 @@
 #include "foundation/Console.h"
 #include "foundation/FileIO.h"
 #include "foundation/Sandbox.h"
+#include "photos/AcceptedMovie.h"
 #include "photos/AssetCreationRequest.h"
 #include "photos/PhotoLibrary.h"
 #include "services/AnalyticsClient.h"
@@ -47,9 +48,10 @@ void addGifToLibrary(std::string bytes) {
         });
 }
 
-// Keeps the MP4 in Documents and adds that file to the library.
+// Keeps the MP4 in Documents and adds that file to the library. A body the library would refuse
+// as a movie (an error page, a GIF) is refused before it can replace an earlier good file.
 void keepAndAddMp4(const std::string& bytes, const std::filesystem::path& path) {
-    if (!foundation::writeAtomically(path, bytes)) {
+    if (!foundation::writeAtomically(path, bytes, photos::checkAcceptedMovie)) {
         overlay().showError(GifOptionsViewController::failureMessage);
         return;
     }
@@ -148,7 +150,7 @@ void GifOptionsViewController::shareFile(const std::string& address) {
     // Read off the main queue: the whole file can take long to arrive.
     dispatch::Queue::global(dispatch::QualityOfService::userInitiated)
         .async([self = ui::weakSelf(this).lock(), address] {
-            const auto read = readMedia(address, net::ReadLimit{});
+            const auto read = readMedia(address);
             std::optional<std::vector<uint8_t>> bytes;
             if (read)
                 bytes.emplace(read->begin(), read->end());

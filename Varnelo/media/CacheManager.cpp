@@ -6,6 +6,7 @@
 #include "foundation/Console.h"
 #include "foundation/FileIO.h"
 #include "foundation/Sandbox.h"
+#include "media/VideoTrackCheck.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -31,13 +32,15 @@ void finishOnMain(CacheManager::Completion completion, Result<foundation::Url> r
         [completion = std::move(completion), result = std::move(result)] { completion(result); });
 }
 
-// Nothing reaches the destination unless the whole body arrived.
+// Nothing reaches the destination unless the whole body arrived and the player would find a
+// video in it: a file once kept is a hit for ever, so an error page kept as a movie would never
+// play.
 foundation::Status storeMedia(const std::string& remoteUrl,
                               const std::filesystem::path& destination) {
     const auto contents = readMedia(remoteUrl);
     if (!contents)
         return contents.error();
-    return foundation::writeAtomically(destination, *contents);
+    return foundation::writeAtomically(destination, *contents, media::checkHasVideoTrack);
 }
 
 } // namespace

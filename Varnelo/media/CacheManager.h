@@ -40,8 +40,9 @@ public:
     // Answers the local copy of the media. A present file, or an address that cannot be cached,
     // is answered at once on the calling thread; a missing file is downloaded on the global
     // default-quality queue and answered on the main queue. A failed download (transport error,
-    // a status other than 2xx, an empty or incomplete body, a failed write) prints the reason,
-    // writes nothing and answers failure downloadFailure.
+    // a status other than 2xx, an empty or incomplete body, a body over net::wholeBodyLimit, a
+    // file in which the player finds no video, a failed write) prints the reason, writes
+    // nothing and answers failure downloadFailure.
     void loadFile(const std::string& prefix, const std::string& remoteUrl, Completion completion);
 
 private:

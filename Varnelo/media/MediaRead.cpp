@@ -17,8 +17,7 @@ foundation::Error readError(const std::string& description) {
 
 } // namespace
 
-foundation::Expected<std::string> readMedia(const std::string& address,
-                                            std::optional<net::ReadLimit> limit) {
+foundation::Expected<std::string> readMedia(const std::string& address, net::ReadLimit limit) {
     const auto url = foundation::Url::parse(address);
     if (!url)
         return readError("The media address is not an address");

@@ -4,17 +4,17 @@
 #include "foundation/Url.h"
 #include "net/ReadLimit.h"
 
-#include <optional>
 #include <string>
 
 namespace varnelo {
 
 // The whole body at a media address taken from the service's JSON, read on the calling thread.
-// Fails like net::readContents (http and https only, a non-2xx status, a cut-off or, with a
-// limit, a too long body), and also for a text that is no address or a body that is empty: no
-// picture or movie is empty.
-[[nodiscard]] foundation::Expected<std::string>
-readMedia(const std::string& address, std::optional<net::ReadLimit> limit = std::nullopt);
+// Fails like net::readContents (http and https only, a non-2xx status, a time-out, a cut-off or
+// a body longer than the limit, announced or received), and also for a text that is no address
+// or a body that is empty: no picture or movie is empty. The limit keeps a server whose body
+// never ends from filling the memory.
+[[nodiscard]] foundation::Expected<std::string> readMedia(const std::string& address,
+                                                          net::ReadLimit limit = {});
 
 // The whole file at a local `file:` address, read on the calling thread. Fails for any other
 // address, for anything but a regular file (a folder, a device, a missing file) and for a file

@@ -160,11 +160,16 @@ Expected<std::string> readFile(const std::filesystem::path& path,
     }
 }
 
-Status writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
+Status writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+                       const TemporaryCheck& check) {
     const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
     auto temporary = writeTemporary(folder, bytes);
     if (!temporary)
         return temporary.error();
+    if (Status checked = check ? check(*temporary) : Status{}; !checked) {
+        ::unlink(temporary->c_str());
+        return checked;
+    }
     if (::rename(temporary->c_str(), path.c_str()) != 0) {
         Error error = systemError(errno);
         ::unlink(temporary->c_str());

@@ -20,12 +20,17 @@ namespace foundation {
 [[nodiscard]] Expected<std::string> readFile(const std::filesystem::path& path,
                                              std::optional<std::uintmax_t> maxBytes = std::nullopt);
 
+// Judges the written temporary file, at its own path, before it takes the target's place.
+using TemporaryCheck = std::function<Status(const std::filesystem::path& temporary)>;
+
 // Replaces the file at the path with the bytes as one step: they go to a temporary file in
-// the same folder (see isTemporaryFileName), reach the disk, and are renamed over the target.
-// Any name the folder allows can be written. Readers see the old
-// file or the new one, never a part; on failure the target is untouched and the temporary
-// file is gone. The new file is readable by all (0644).
-[[nodiscard]] Status writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+// the same folder (see isTemporaryFileName), reach the disk, pass the check if one is given, and
+// are renamed over the target. Any name the folder allows can be written. Readers see the old
+// file or the new one, never a part; on failure, a refusal by the check included (its error is
+// returned), the target is untouched and the temporary file is gone. The new file is readable
+// by all (0644).
+[[nodiscard]] Status writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                     const TemporaryCheck& check = {});
 
 // Writes the bytes as a new file in the folder under the first free name of nameFor(1),
 // nameFor(2), … up to nameFor(maximumNameNumber): they go to a temporary file in the folder,

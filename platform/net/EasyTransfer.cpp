@@ -15,6 +15,11 @@ long milliseconds(double seconds) {
     return std::max(1L, static_cast<long>(seconds * 1000));
 }
 
+long wholeSeconds(int seconds) {
+    // Here too 0 would turn the limit off.
+    return std::max(1L, static_cast<long>(seconds));
+}
+
 } // namespace
 
 foundation::Error transportError(CURLcode code) {
@@ -43,8 +48,10 @@ CURLcode configureGet(CURL* handle, const std::string& address, const Timeouts& 
     set(CURLOPT_CONNECTTIMEOUT_MS, milliseconds(timeouts.connectSeconds));
     set(CURLOPT_WRITEFUNCTION, write);
     set(CURLOPT_WRITEDATA, writeData);
-    // Not libcurl's low-speed limit: it averages over its last five seconds, so a stall right
-    // after a burst of bytes would be noticed up to that much later.
+    set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(timeouts.lowSpeedBytesPerSecond));
+    set(CURLOPT_LOW_SPEED_TIME, wholeSeconds(timeouts.lowSpeedSeconds));
+    // Stalls are watched apart from the low speed: libcurl's average runs over its last five
+    // seconds, so a stall right after a burst of bytes would be noticed up to that much later.
     if (result == CURLE_OK)
         result = stallWatch.watch(handle, timeouts.stallSeconds);
     return result;

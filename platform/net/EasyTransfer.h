@@ -22,10 +22,10 @@ foundation::Error transportError(CURLcode code);
 void initialiseLibcurlOnce();
 
 // Sets up a handle for a GET of address whose body goes to write: http and https only, also for
-// every redirect, with the connect limit and stallWatch keeping the stall limit (it must outlive
-// the transfer and takes the handle's progress callbacks). A refused option can leave the handle in
-// a state we did not ask for (a bad protocol list refuses everything), so the first refusal stops
-// and is returned.
+// every redirect, with the connect and low-speed limits, and stallWatch keeping the stall limit
+// (it must outlive the transfer and takes the handle's progress callbacks). A refused option can
+// leave the handle in a state we did not ask for (a bad protocol list refuses everything), so the
+// first refusal stops and is returned.
 [[nodiscard]] CURLcode configureGet(CURL* handle, const std::string& address,
                                     const Timeouts& timeouts, curl_write_callback write,
                                     void* writeData, StallWatch& stallWatch);

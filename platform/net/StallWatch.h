@@ -11,9 +11,9 @@ namespace net::detail {
 // counted from when each request of a redirect chain goes out on its connection (connecting has
 // a limit of its own) and again from each byte. It reads the steady clock at libcurl's progress
 // calls, so a stall right after a burst of bytes is caught as soon as one after a trickle, to a
-// fraction of a second, and a transfer that keeps receiving, however slowly, runs on. Real time,
-// not a dispatch clock: it limits a peer on the network. Lives as long as the handle it watches,
-// on the thread that runs the transfer.
+// fraction of a second; a transfer that keeps receiving, however slowly, is left to the low-speed
+// limit (net::Timeouts). Real time, not a dispatch clock: it limits a peer on the network. Lives
+// as long as the handle it watches, on the thread that runs the transfer.
 class StallWatch {
 public:
     using Clock = std::chrono::steady_clock;

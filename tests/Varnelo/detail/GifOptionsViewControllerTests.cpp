@@ -13,8 +13,10 @@
 #include "ui/Device.h"
 #include "ui/Screen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <vector>
 
 namespace detailtest {
 namespace {
@@ -46,6 +48,45 @@ std::string originalMp4(const Content& item) {
 std::filesystem::path documents(const std::string& name) {
     return foundation::Sandbox::documentsDirectory() / name;
 }
+
+std::vector<std::filesystem::path> documentsEntries() {
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(foundation::Sandbox::documentsDirectory()))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Bodies a save must refuse: a page of HTML, and a GIF and a movie padded past the app's limit,
+// announced in the answer's head or sent in chunks without a length.
+class RefusedBodies {
+public:
+    RefusedBodies(const std::string& gif, const std::string& movie) {
+        local_.server().Get("/page", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!DOCTYPE html><html><body>Not here</body></html>", "text/html");
+        });
+        const auto pastLimit = static_cast<size_t>(net::wholeBodyLimit) + 1;
+        for (const auto& [extension, head] : {std::pair{"gif", gif}, std::pair{"mp4", movie}}) {
+            local_.servePaddedBody(std::string("/announced.") + extension, head, pastLimit,
+                                   LocalServer::Length::announced);
+            local_.servePaddedBody(std::string("/unannounced.") + extension, head, pastLimit,
+                                   LocalServer::Length::unannounced);
+        }
+        local_.start();
+    }
+    [[nodiscard]] std::string page() const { return local_.address("/page"); }
+    // The extension says which: "gif" or "mp4".
+    [[nodiscard]] std::string announcedPastLimit(const std::string& extension) const {
+        return local_.address("/announced." + extension);
+    }
+    [[nodiscard]] std::string unannouncedPastLimit(const std::string& extension) const {
+        return local_.address("/unannounced." + extension);
+    }
+
+private:
+    LocalServer local_;
+};
 
 // ---- Appearance and closing ---------------------------------------------------------------
 
@@ -298,6 +339,11 @@ TEST_F(OptionsSheet, AGifThatCannotBeHadSavesNothingAndSaysSo) {
     notAnAddress.images->fixedHeight->url = "";
     Content notHttp = gif;
     notHttp.images->fixedHeight->url = "file:///etc/hostname";
+    const RefusedBodies refused(served(fixedHeightGif(gif)), served(originalMp4(gif)));
+    Content announcedPastLimit = gif;
+    announcedPastLimit.images->fixedHeight->url = refused.announcedPastLimit("gif");
+    Content unannouncedPastLimit = gif;
+    unannouncedPastLimit.images->fixedHeight->url = refused.unannouncedPastLimit("gif");
     struct Case {
         const char* name;
         std::optional<Content> item;
@@ -310,6 +356,8 @@ TEST_F(OptionsSheet, AGifThatCannotBeHadSavesNothingAndSaysSo) {
         {"a local file's address", notHttp, {}},
         {"not found", gif, catalogue::Fault::httpStatus(404, catalogue::Fault::Target::media)},
         {"a truncated body", gif, catalogue::Fault::malformedBody(catalogue::Fault::Target::media)},
+        {"the GIF announced past the limit", announcedPastLimit, {}},
+        {"the GIF sent past the limit in chunks", unannouncedPastLimit, {}},
     };
     const auto sheet = openSheet(gif);
     foundation::Console::Capture console;
@@ -447,6 +495,56 @@ TEST_F(OptionsSheet, AnMp4ThatCannotBeHadOrKeptGoesNowhere) {
     EXPECT_FALSE(std::filesystem::exists(documents(*gif.id + ".mp4")));
     EXPECT_TRUE(std::filesystem::is_directory(documents("taken.mp4")));
     EXPECT_TRUE(newAssets().empty());
+}
+
+TEST_F(OptionsSheet, OnlyAMovieReplacesTheKeptMp4) {
+    const Content gif = catalogueItem();
+    const auto kept = documents(*gif.id + ".mp4");
+    // An earlier good save, with other bytes than this item's movie.
+    const std::string earlier = testsupport::readBytes(testsupport::makeMedia(
+        "earlier.mp4", "-f lavfi -i testsrc=size=64x48:rate=5 -t 1 -pix_fmt yuv420p"));
+    testsupport::writeBytes(kept, earlier);
+    const RefusedBodies refused(served(fixedHeightGif(gif)), served(originalMp4(gif)));
+    const auto withMp4At = [&gif](const std::string& address) {
+        Content changed = gif;
+        changed.images->originalMp4->mp4 = address;
+        return changed;
+    };
+    struct Case {
+        const char* name;
+        Content item;
+        std::optional<catalogue::Fault> fault;
+    };
+    const Case cases[] = {
+        {"an HTML page", withMp4At(refused.page()), {}},
+        {"the GIF's bytes", withMp4At(fixedHeightGif(gif)), {}},
+        {"a JSON answer", gif, catalogue::Fault::wrongTypedBody(catalogue::Fault::Target::media)},
+        {"the movie announced past the limit", withMp4At(refused.announcedPastLimit("mp4")), {}},
+        {"the movie sent past the limit in chunks",
+         withMp4At(refused.unannouncedPastLimit("mp4")),
+         {}},
+    };
+    const auto sheet = openSheet(gif);
+    const auto entriesBefore = documentsEntries();
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        sheet->gif = testCase.item;
+        if (testCase.fault)
+            server.failNext(1, *testCase.fault);
+        tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
+        finishWork();
+        EXPECT_TRUE(testsupport::readBytes(kept) == earlier) << "kept byte for byte";
+        EXPECT_EQ(documentsEntries(), entriesBefore) << "no temporary file left";
+    }
+    EXPECT_EQ(messages(), std::vector<std::string>(std::size(cases), failure));
+    EXPECT_TRUE(newAssets().empty());
+
+    sheet->gif = gif;
+    tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
+    finishWork();
+    EXPECT_TRUE(testsupport::readBytes(kept) == served(originalMp4(gif))) << "a movie replaces it";
+    EXPECT_EQ(newAssets().size(), 1u);
+    EXPECT_EQ(messages().back(), "success: Saved as MP4!");
 }
 
 // ---- Live Photo, up to the conversion -----------------------------------------------------

@@ -4,7 +4,10 @@
 #include "foundation/Console.h"
 #include "foundation/FileIO.h"
 #include "foundation/Sandbox.h"
+#include "net/ReadLimit.h"
 #include "net/Timeouts.h"
+#include "platform/imageio/MediaFixtures.h"
+#include "platform/media/MediaTestSupport.h"
 #include "platform/net/LocalServer.h"
 #include "support/TestSupport.h"
 
@@ -25,10 +28,15 @@ namespace {
 
 constexpr double downloadDeadline = 15;
 
-std::string mediaBytes() {
-    std::string bytes(256 * 1024, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(i * 13 % 253);
+// A real movie: the cache keeps only what the player finds a video in. Its file goes once read,
+// since cases look at every file in the sandbox.
+const std::string& mediaBytes() {
+    static const std::string bytes = [] {
+        const auto movie = mediatest::makeTestPattern("clip.mp4");
+        std::string read = testsupport::readBytes(movie);
+        fs::remove(movie);
+        return read;
+    }();
     return bytes;
 }
 
@@ -52,11 +60,12 @@ protected:
         // The manager keeps one Caches folder for the whole program; each case starts it empty.
         for (const auto& entry : fs::directory_iterator(caches()))
             fs::remove_all(entry);
-        net::setDefaultTimeouts({.connectSeconds = 10, .stallSeconds = 10});
+        net::setDefaultTimeouts({.connectSeconds = 10, .stallSeconds = 10, .lowSpeedSeconds = 10});
         auto& server = local.server();
-        server.Get(R"(/media/.*)", [this](const httplib::Request&, httplib::Response& response) {
+        server.Get(R"(/media/.*)", [this, &movie = mediaBytes()](const httplib::Request&,
+                                                                 httplib::Response& response) {
             ++mediaRequests;
-            response.set_content(mediaBytes(), "video/mp4");
+            response.set_content(movie, "video/mp4");
         });
         server.Get("/missing/giphy.mp4", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
@@ -72,7 +81,16 @@ protected:
         server.Get("/to-file/giphy.mp4", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("file:///etc/hostname");
         });
+        server.Get("/page/giphy.mp4", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<!DOCTYPE html><html><body>Moved</body></html>", "text/html");
+        });
         local.serveTruncatedBody("/short/giphy.mp4", "video/mp4");
+        // A movie the cache would keep, but for its length.
+        const auto pastLimit = static_cast<size_t>(net::wholeBodyLimit) + 1;
+        local.servePaddedBody("/announced-past-limit/giphy.mp4", mediaBytes(), pastLimit,
+                              LocalServer::Length::announced);
+        local.servePaddedBody("/unannounced-past-limit/giphy.mp4", mediaBytes(), pastLimit,
+                              LocalServer::Length::unannounced);
         local.start();
     }
 
@@ -259,6 +277,10 @@ TEST_F(CacheManagerTest, FailsAndWritesNothingForAnythingButAWholeSuccessfulDown
         {"empty body", address("/empty/giphy.mp4"), false},
         {"body shorter than announced", address("/short/giphy.mp4"), false},
         {"redirect to a file", address("/to-file/giphy.mp4"), false},
+        {"an HTML page", address("/page/giphy.mp4"), false},
+        {"a movie announced past the limit", address("/announced-past-limit/giphy.mp4"), false},
+        {"a movie sent past the limit in chunks", address("/unannounced-past-limit/giphy.mp4"),
+         false},
         {"nothing listening", closedPort, false},
         {"file address", "file:///etc/giphy.mp4", true},
         {"no file name", local.address("/"), true},

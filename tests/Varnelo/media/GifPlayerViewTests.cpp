@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,25 +141,32 @@ TEST_F(GifPlayerViewTest, KeepsTheLayersGravityWhateverTheAspect) {
 TEST_F(GifPlayerViewTest, DownloadsAMissingItemOrStreamsItWhenTheDownloadFails) {
     struct Case {
         const char* name;
-        bool downloadFails;
+        std::optional<Fault> downloadFault;
     };
-    const Case cases[] = {{"downloaded into the cache", false}, {"streamed", true}};
+    const Case cases[] = {
+        {"downloaded into the cache", std::nullopt},
+        {"streamed after a server error", Fault::httpStatus(500, Fault::Target::media)},
+        // A sound answer whose body is no movie: the cache keeps nothing, the stream plays.
+        {"streamed after a body that is no movie", Fault::wrongTypedBody(Fault::Target::media)},
+    };
+    ASSERT_GE(remoteItems.size(), std::size(cases));
     for (size_t index = 0; index < std::size(cases); ++index) {
         const auto& testCase = cases[index];
         SCOPED_TRACE(testCase.name);
         owner->events.clear();
         const auto& content = remoteItems[index];
-        if (testCase.downloadFails)
-            server.failNext(1, Fault::httpStatus(500, Fault::Target::media));
+        const bool downloadFails = testCase.downloadFault.has_value();
+        if (downloadFails)
+            server.failNext(1, *testCase.downloadFault);
         view->play(content, owner->completion("completion"));
 
         ASSERT_TRUE(waitUntilStarted());
         EXPECT_EQ(owner->events, (std::vector<std::string>{"completion", "started"}));
-        const auto expected = testCase.downloadFails
+        const auto expected = downloadFails
                                   ? *content.images->original->mp4
                                   : foundation::Url::fileUrl(cacheFile(content)).absoluteString();
         EXPECT_EQ(playingAddress(), expected);
-        EXPECT_EQ(std::filesystem::exists(cacheFile(content)), !testCase.downloadFails);
+        EXPECT_EQ(std::filesystem::exists(cacheFile(content)), !downloadFails);
     }
 }
 

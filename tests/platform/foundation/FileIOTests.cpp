@@ -191,6 +191,41 @@ TEST(TemporaryFileName, TellsTheTemporaryFormFromEveryNameTheAppMakes) {
     }
 }
 
+TEST_F(FileIOTest, AChecksVerdictOnTheWrittenTemporaryDecidesWhetherItReplacesTheTarget) {
+    const fs::path target = folder_ / "clip.mp4";
+    ASSERT_TRUE(writeAtomically(target, "earlier").ok());
+    struct Case {
+        const char* name;
+        bool accepted;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"refused", false, "earlier"},
+        {"accepted", true, "later"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<fs::path> checked;
+        std::optional<std::string> seen;
+        const Status status = writeAtomically(target, "later", [&](const fs::path& temporary) {
+            checked = temporary;
+            seen = *readFile(temporary);
+            return c.accepted ? Status{} : Status{Error{"check", 7, "not wanted"}};
+        });
+        EXPECT_EQ(status.ok(), c.accepted);
+        if (!c.accepted) {
+            EXPECT_EQ(status.error().domain, "check");
+            EXPECT_EQ(status.error().code, 7);
+        }
+        ASSERT_TRUE(checked);
+        EXPECT_EQ(checked->parent_path(), folder_) << "beside the target, to be renamed";
+        EXPECT_NE(*checked, target);
+        EXPECT_EQ(seen, "later") << "the whole body, already written";
+        EXPECT_EQ(*readFile(target), c.kept);
+        EXPECT_EQ(entries(), std::vector<std::string>{"clip.mp4"}) << "no temporary left";
+    }
+}
+
 TEST_F(FileIOTest, ReportsTheSystemsErrorForAFailedRead) {
     struct Case {
         const char* name;

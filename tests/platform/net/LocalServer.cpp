@@ -1,8 +1,9 @@
 #include "platform/net/LocalServer.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 constexpr int serverThreads = 32;
@@ -10,6 +11,12 @@ constexpr int serverThreads = 32;
 // before the first request; a client starved of a loaded core can pause for seconds, and the
 // test would see a cut connection.
 constexpr time_t patientPeerSeconds = 60;
+
+const std::string& fillerBlock() {
+    static const std::string block(64 * 1024, 'x');
+    return block;
+}
+
 } // namespace
 
 LocalServer::LocalServer() {
@@ -85,19 +92,54 @@ void LocalServer::serveStallingBody(const std::string& path, size_t sent) {
     });
 }
 
-void LocalServer::serveTrickledBody(const std::string& path, int chunks,
+std::string LocalServer::trickleChunk(size_t chunkBytes) {
+    std::string chunk(chunkBytes, '\0');
+    for (size_t i = 0; i < chunkBytes; ++i)
+        chunk[i] = static_cast<char>('0' + i % 10);
+    return chunk;
+}
+
+void LocalServer::serveTrickledBody(const std::string& path, int chunks, size_t chunkBytes,
                                     std::chrono::milliseconds pause) {
-    const size_t chunkSize = std::strlen(trickleChunk);
-    server_.Get(path, [this, chunks, pause, chunkSize](const httplib::Request&,
-                                                       httplib::Response& response) {
-        response.set_content_provider(
-            chunks * chunkSize, "application/octet-stream",
-            [this, pause, chunkSize](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset > 0 && !pauseUnlessStopping(pause))
-                    return false;
-                sink.write(trickleChunk, chunkSize);
+    server_.Get(path, [this, chunks, pause, chunkBytes](const httplib::Request&,
+                                                        httplib::Response& response) {
+        response.set_content_provider(chunks * chunkBytes, "application/octet-stream",
+                                      [this, pause, chunk = trickleChunk(chunkBytes)](
+                                          size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset > 0 && !pauseUnlessStopping(pause))
+                                              return false;
+                                          sink.write(chunk.data(), chunk.size());
+                                          return true;
+                                      });
+    });
+}
+
+void LocalServer::servePaddedBody(const std::string& path, const std::string& head, size_t length,
+                                  Length told) {
+    // The bytes from offset on, at most `most` of them: the head's, then filler.
+    const auto bytesFrom = [head, length](size_t offset, size_t most) {
+        if (offset < head.size())
+            return std::string_view(head).substr(offset, most);
+        const std::string& filler = fillerBlock();
+        return std::string_view(filler).substr(0, std::min({most, filler.size(), length - offset}));
+    };
+    server_.Get(path, [bytesFrom, length, told](const httplib::Request&,
+                                                httplib::Response& response) {
+        const auto write = [bytesFrom, length](size_t offset, httplib::DataSink& sink) {
+            if (offset >= length) {
+                sink.done();
                 return true;
-            });
+            }
+            const auto next = bytesFrom(offset, length - offset);
+            return sink.write(next.data(), next.size());
+        };
+        if (told == Length::announced)
+            response.set_content_provider(length, "application/octet-stream",
+                                          [write](size_t offset, size_t, httplib::DataSink& sink) {
+                                              return write(offset, sink);
+                                          });
+        else
+            response.set_chunked_content_provider("application/octet-stream", write);
     });
 }
 

@@ -29,9 +29,18 @@ public:
     // Answers GET `path` announcing more than `sent` bytes, sends `sent` at once, then sends
     // nothing until stopping.
     void serveStallingBody(const std::string& path, size_t sent);
-    // Answers GET `path` with `chunks` times trickleChunk, `pause` apart: slow, never stalled.
-    static constexpr const char* trickleChunk = "0123456789";
-    void serveTrickledBody(const std::string& path, int chunks, std::chrono::milliseconds pause);
+    // Answers GET `path` with `chunks` times trickleChunk(chunkBytes), `pause` apart: never
+    // stalled, and as fast as the chunk's size makes it.
+    static std::string trickleChunk(size_t chunkBytes);
+    void serveTrickledBody(const std::string& path, int chunks, size_t chunkBytes,
+                           std::chrono::milliseconds pause);
+
+    // How a body's length is told: in the answer's head, or not at all (sent in chunks).
+    enum class Length { announced, unannounced };
+    // Answers GET `path` with `head` followed by filler up to `length` bytes in all: a real file
+    // made as long as a test needs. The filler goes out only while the client reads on.
+    void servePaddedBody(const std::string& path, const std::string& head, size_t length,
+                         Length told);
 
 private:
     // False when the server began stopping instead.

@@ -33,12 +33,15 @@ void NetServerTest::SetUp() {
     local.serveTruncatedBody("/short", "application/octet-stream");
     local.serveStallingBody("/stall-midway", 10);
     local.serveStallingBody("/stall-after-burst", burstBytes);
-    local.serveTrickledBody("/trickle", trickleChunks, std::chrono::milliseconds(150));
+    local.serveTrickledBody("/steady", steadyChunks, steadyChunkBytes,
+                            std::chrono::milliseconds(150));
+    local.serveTrickledBody("/trickle", trickleChunks, trickleChunkBytes,
+                            std::chrono::milliseconds(150));
     local.start();
 }
 
 void NetServerTest::expectStallsToTimeOutSoon() {
-    net::setDefaultTimeouts({.connectSeconds = generousTimeouts.connectSeconds, .stallSeconds = 1});
+    net::setDefaultTimeouts(stallsSoon);
 }
 
 std::string NetServerTest::address(const std::string& path) const {

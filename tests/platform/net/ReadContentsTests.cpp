@@ -58,23 +58,27 @@ TEST_F(ReadContentsTest, FailsForAnythingButACompleteSuccessfulHttpAnswer) {
     }
 }
 
-TEST_F(ReadContentsTest, GivesUpOnAStallButNotOnASlowSteadyBody) {
-    expectStallsToTimeOutSoon();
+TEST_F(ReadContentsTest, GivesUpOnAStallOrALowSpeedButNotOnASteadyBody) {
+    // The speed limit stays the app's own; only the times are shortened.
+    constexpr net::Timeouts bothSoon{.connectSeconds = 60, .stallSeconds = 1, .lowSpeedSeconds = 1};
     struct Case {
         const char* path;
+        net::Timeouts timeouts;
         std::optional<std::string> body; // none: the read times out
     };
-    std::string trickled;
-    for (int chunk = 0; chunk < trickleChunks; ++chunk)
-        trickled += LocalServer::trickleChunk;
+    std::string steady;
+    for (int chunk = 0; chunk < steadyChunks; ++chunk)
+        steady += LocalServer::trickleChunk(steadyChunkBytes);
     const Case cases[] = {
-        {"/stall", std::nullopt},
-        {"/stall-midway", std::nullopt},
-        {"/stall-after-burst", std::nullopt},
-        {"/trickle", trickled},
+        {"/stall", stallsSoon, std::nullopt},
+        {"/stall-midway", stallsSoon, std::nullopt},
+        {"/stall-after-burst", stallsSoon, std::nullopt},
+        {"/trickle", lowSpeedSoon, std::nullopt},
+        {"/steady", bothSoon, steady},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
+        net::setDefaultTimeouts(c.timeouts);
         const auto contents = net::readContents(address(c.path));
         if (c.body) {
             ASSERT_TRUE(contents.hasValue()) << contents.error().description;

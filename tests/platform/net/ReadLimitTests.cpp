@@ -31,8 +31,9 @@ protected:
     LocalServer local;
 
     void SetUp() override {
-        // Limits no test here should reach: a refused body must fail for its size, never a stall.
-        net::setDefaultTimeouts({.connectSeconds = 60, .stallSeconds = 60});
+        // Limits no test here should reach: a refused body must fail for its size, never a
+        // time-out.
+        net::setDefaultTimeouts({.connectSeconds = 60, .stallSeconds = 60, .lowSpeedSeconds = 60});
         auto& server = local.server();
         announcedPastLimit.serveSized(server, "/announced-past-limit");
         chunkedPastLimit.serveChunked(server, "/chunked-past-limit");

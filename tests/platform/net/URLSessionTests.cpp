@@ -5,6 +5,7 @@
 #include "platform/net/LocalServer.h"
 #include "support/TestSupport.h"
 
+#include <chrono>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -118,6 +119,8 @@ protected:
             local.stallUntilStopping();
         });
         local.serveStallingBody("/stall-after-burst", 4 * 1024 * 1024);
+        // About 67 B/s for six seconds, never stalling.
+        local.serveTrickledBody("/trickle", 40, 10, std::chrono::milliseconds(150));
         local.server().Get(
             "/headers", [](const httplib::Request& request, httplib::Response& response) {
                 response.set_content(request.get_header_value("Cache-Control"), "text/plain");
@@ -250,6 +253,18 @@ TEST_F(URLSessionTest, GivesUpOnAStallWithATimeOut) {
         EXPECT_EQ(recorder->error()->domain, net::transportErrorDomain);
         EXPECT_EQ(recorder->error()->code, CURLE_OPERATION_TIMEDOUT);
     }
+}
+
+TEST_F(URLSessionTest, GivesUpOnABodyUnderTheLowSpeedWithATimeOut) {
+    net::URLSessionConfiguration configuration;
+    configuration.timeouts =
+        net::Timeouts{.connectSeconds = 60, .stallSeconds = 60, .lowSpeedSeconds = 1};
+    session = URLSession::make(configuration, recorder);
+    start(local.address("/trickle"));
+    ASSERT_TRUE(recorder->waitForCompletion());
+    ASSERT_TRUE(recorder->error());
+    EXPECT_EQ(recorder->error()->domain, net::transportErrorDomain);
+    EXPECT_EQ(recorder->error()->code, CURLE_OPERATION_TIMEDOUT);
 }
 
 TEST_F(URLSessionTest, AskingCachesToReloadSendsNoCacheHeaders) {
