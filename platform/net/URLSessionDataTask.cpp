@@ -173,6 +173,14 @@ void URLSessionDataTask::cancel() {
         complete(cancelledError());
 }
 
+void URLSessionDataTask::refuseResponse() {
+    // The transfer may already have ended (a short body arrives before the delegate has seen
+    // the response); its completion comes after this on the delegate queue and still reports
+    // the cancellation.
+    cancelRequested_.store(true);
+    cancel();
+}
+
 bool URLSessionDataTask::shouldStop() const {
     // A session nobody holds any more has nobody to tell.
     return cancelRequested_.load() || session_.expired();
@@ -214,7 +222,7 @@ void URLSessionDataTask::receivedResponse(URLResponse response) {
                 URLSessionDataDelegate::ResponseDisposition disposition) {
                 auto task = weak.lock();
                 if (task && disposition == URLSessionDataDelegate::ResponseDisposition::cancel)
-                    task->cancel();
+                    task->refuseResponse();
             });
     });
 }
@@ -243,7 +251,10 @@ void URLSessionDataTask::complete(std::optional<foundation::Error> error) {
     session->forget(*this);
     session->deliver([self = shared_from_this(), error = std::move(error)](
                          URLSession& session, URLSessionDataDelegate& delegate) {
-        delegate.didCompleteWithError(session, *self, error);
+        // A cancellation that the delegate heard of before this completion wins over the
+        // transfer's own outcome, as no chunk after it was handed on.
+        delegate.didCompleteWithError(session, *self,
+                                      self->cancelRequested_.load() ? cancelledError() : error);
     });
 }
 

@@ -57,6 +57,8 @@ private:
     void receivedResponse(URLResponse response);
     void receivedData(const char* data, size_t size);
     void complete(std::optional<foundation::Error> error);
+    // The delegate's answer to the response: cancel, even when the transfer has ended.
+    void refuseResponse();
     [[nodiscard]] bool shouldStop() const;
 
     const std::weak_ptr<URLSession> session_;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,19 +210,36 @@ TEST_F(URLSessionTest, FetchesOnlyHttpAndHttps) {
     }
 }
 
+// Waits, without running the main queue where the delegate hears of it, until the task's
+// transfer has ended.
+bool transferEnded(const URLSessionDataTask& task) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (task.state() != URLSessionDataTask::State::completed) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 TEST_F(URLSessionTest, CancellingEndsTheTaskWithCancellation) {
+    enum class Start { never, resume, resumeAndLetTheTransferEnd };
     struct Case {
         const char* name;
         const char* path;
-        bool resumeFirst;
+        Start start;
         URLSessionDataDelegate::ResponseDisposition disposition;
     };
     const Case cases[] = {
-        {"while waiting for the server", "/stalled", true,
+        {"while waiting for the server", "/stalled", Start::resume,
          URLSessionDataDelegate::ResponseDisposition::allow},
-        {"before it started", "/large", false, URLSessionDataDelegate::ResponseDisposition::allow},
-        {"by refusing the response", "/large", true,
+        {"before it started", "/large", Start::never,
+         URLSessionDataDelegate::ResponseDisposition::allow},
+        {"by refusing the response", "/large", Start::resume,
          URLSessionDataDelegate::ResponseDisposition::cancel},
+        // The delegate hears of the response only after the whole body has arrived.
+        {"by refusing the response after the transfer ended", "/ok",
+         Start::resumeAndLetTheTransferEnd, URLSessionDataDelegate::ResponseDisposition::cancel},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -229,8 +247,11 @@ TEST_F(URLSessionTest, CancellingEndsTheTaskWithCancellation) {
         recorder->disposition = testCase.disposition;
         session = URLSession::make({}, recorder);
         auto task = session->dataTask(local.address(testCase.path));
-        if (testCase.resumeFirst)
+        if (testCase.start != Start::never)
             task->resume();
+        if (testCase.start == Start::resumeAndLetTheTransferEnd) {
+            ASSERT_TRUE(transferEnded(*task));
+        }
         if (testCase.disposition == URLSessionDataDelegate::ResponseDisposition::allow)
             task->cancel();
         ASSERT_TRUE(recorder->waitForCompletion());
