@@ -1,5 +1,6 @@
 #include "Varnelo/ui/SpinnerManager.h"
 
+#include "dispatch/Queue.h"
 #include "services/ProgressOverlay.h"
 
 namespace varnelo {
@@ -19,13 +20,15 @@ SpinnerManager& SpinnerManager::shared() {
     return manager;
 }
 
-// The overlay queues its own work in call order, so calling it directly keeps the order of these
-// calls and lets a show name its display at once.
+// The overlay applies a setting at once on the main thread, so the style is queued: a message
+// queued just before keeps the style it was queued under. The show itself is called here, not
+// from the queued styling, so it names its display at once and a dismissal asked for right
+// after it still comes after it.
 services::ProgressOverlayDisplay SpinnerManager::show(const std::string& status,
                                                       bool withBackground) {
     const auto& overlay = services::ProgressOverlay::shared();
     if (withBackground)
-        applyDarkStyle(*overlay);
+        dispatch::Queue::main().async([overlay] { applyDarkStyle(*overlay); });
     return overlay->show(status);
 }
 

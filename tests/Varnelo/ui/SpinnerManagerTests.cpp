@@ -2,22 +2,35 @@
 #include "Varnelo/ui/SpinnerManager.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
+#include "foundation/NotificationCenter.h"
 #include "services/ProgressOverlay.h"
+#include "services/ProgressOverlayView.h"
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using services::ProgressOverlay;
 using services::ProgressOverlayKind;
 using services::ProgressOverlayMaskType;
+using services::ProgressOverlaySettings;
 using varnelo::SpinnerManager;
+
+// What the overlay put on screen when one display took effect.
+struct Presented {
+    ProgressOverlayKind kind;
+    ProgressOverlaySettings settings;
+    std::optional<graphics::Color> boxColor;
+};
 
 class Spinner : public ::testing::Test {
 protected:
     void SetUp() override {
         window->makeKeyAndVisible();
+        restoreDefaultSettings();
         dispatch::mainloop::drain();
     }
     // The overlay serves the whole program: nothing a case showed may still be up for the next.
@@ -27,7 +40,33 @@ protected:
         dispatch::advance(ProgressOverlay::fadeDuration + 0.01);
     }
     const services::ProgressOverlayState& state() const { return overlay->state(); }
-    const services::ProgressOverlaySettings& settings() const { return overlay->settings(); }
+    const ProgressOverlaySettings& settings() const { return overlay->settings(); }
+
+    // The settings are the whole program's and an earlier case may have darkened them.
+    void restoreDefaultSettings() {
+        const ProgressOverlaySettings defaults;
+        overlay->setDefaultMaskType(defaults.maskType);
+        overlay->setForegroundColor(defaults.foregroundColor);
+        overlay->setBackgroundColor(defaults.backgroundColor);
+        overlay->setBackgroundLayerColor(defaults.backgroundLayerColor);
+        overlay->setDefaultStyle(defaults.style);
+        ASSERT_EQ(settings(), defaults);
+    }
+
+    // Runs the queued work and answers every display that took effect, as it was drawn then.
+    std::vector<Presented> drainRecordingDisplays() {
+        std::vector<Presented> presented;
+        auto& center = foundation::NotificationCenter::defaultCenter();
+        const auto token =
+            center.addObserver(ProgressOverlay::didShowNotification, overlay.get(), nullptr,
+                               [&](const foundation::Notification&) {
+                                   presented.push_back({state().kind, settings(),
+                                                        overlay->view()->box()->backgroundColor()});
+                               });
+        dispatch::mainloop::drain();
+        center.removeObserver(token);
+        return presented;
+    }
 
     std::shared_ptr<ui::Window> window = ui::Window::make();
     const std::shared_ptr<ProgressOverlay>& overlay = ProgressOverlay::shared();
@@ -52,6 +91,40 @@ TEST_F(Spinner, ShowsOnTheMainQueueWithTheDarkStyleWhenAskedAndKeepsIt) {
     dispatch::mainloop::drain();
     EXPECT_EQ(state().status, "Again");
     EXPECT_EQ(settings(), dark);
+}
+
+TEST_F(Spinner, StylesInTheMainQueueTurnSoAMessageQueuedBeforeKeepsTheEarlierStyle) {
+    const ProgressOverlaySettings earlier = settings();
+    overlay->showError("Failed");
+    SpinnerManager::shared().show("Loading...", true);
+    EXPECT_EQ(settings(), earlier) << "nothing changes before the main queue's turn";
+
+    const auto presented = drainRecordingDisplays();
+    ASSERT_EQ(presented.size(), 2u);
+    EXPECT_EQ(presented[0].kind, ProgressOverlayKind::error);
+    EXPECT_EQ(presented[0].settings, earlier);
+    EXPECT_EQ(presented[0].boxColor, graphics::Color::fromWhite(0.96)) << "the light box";
+    EXPECT_EQ(presented[1].kind, ProgressOverlayKind::spinner);
+    EXPECT_EQ(presented[1].settings.maskType, ProgressOverlayMaskType::black);
+    EXPECT_EQ(presented[1].boxColor, graphics::Color::clear()) << "the dark style's clear box";
+}
+
+// The show is queued in the call itself, so a dismissal asked for right after it comes later.
+TEST_F(Spinner, AHideRightAfterAShowEndsHidden) {
+    for (const bool withBackground : {true, false}) {
+        SCOPED_TRACE(withBackground ? "with background" : "without background");
+        SpinnerManager::shared().show("Loading...", withBackground);
+        SpinnerManager::shared().hide();
+        dispatch::mainloop::drain();
+        EXPECT_FALSE(state().isVisible);
+        dispatch::advance(ProgressOverlay::fadeDuration + 0.01);
+
+        const auto shown = SpinnerManager::shared().show("Loading...", withBackground);
+        SpinnerManager::shared().hideDisplay(shown);
+        dispatch::mainloop::drain();
+        EXPECT_FALSE(state().isVisible) << "the display named at once is the one lifted";
+        dispatch::advance(ProgressOverlay::fadeDuration + 0.01);
+    }
 }
 
 TEST_F(Spinner, HidesAfterTheDelayOrAtOnce) {
