@@ -7,6 +7,7 @@
 #include "render/Renderer.h"
 #include "services/AnimationView.h"
 #include "services/VectorAnimation.h"
+#include "ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -96,24 +97,50 @@ TEST_F(ProfileScreen, TheTapHandlerPushesAPlainDetailScreenWithoutTheItem) {
     EXPECT_EQ(detail->appearanceState(), ui::AppearanceState::appeared);
 }
 
-TEST_F(ProfileScreen, TheTapHandlerDoesNothingWithoutANavigationControllerOrAScreen) {
-    openProfile();
-    auto handler = profile->collectionView.lock()->didTapItemHandler;
-    const std::weak_ptr<ProfileViewController> screen = profile;
-
+TEST_F(ProfileScreen, WithoutANavigationControllerTheTapHandlerShowsNothingAnywhere) {
+    // A profile that is the root of a window of its own, beside the profile road's window,
+    // which is the key window.
     auto loose = ProfileViewController::make();
-    loose->loadViewIfNeeded();
-    loose->collectionView.lock()->didTapItemHandler(varnelo::Content{});
+    const auto looseWindow = ui::Window::make();
+    looseWindow->setRootViewController(loose);
+    looseWindow->makeKeyAndVisible();
+    looseWindow->layoutIfNeeded();
+    openProfile();
+    ASSERT_TRUE(window->isKeyWindow());
+    ASSERT_FALSE(loose->navigationController());
+
+    loose->collectionView.lock()->didTapItemHandler(varnelo::Content{.id = "xT9IgG50Fb7Mi0prBC"});
+    dispatch::advance(ui::ViewController::transitionDuration);
     dispatch::mainloop::drain();
     EXPECT_FALSE(loose->presentedViewController());
+    EXPECT_TRUE(loose->children().empty());
+    EXPECT_EQ(looseWindow->rootViewController(), loose);
+    ASSERT_EQ(looseWindow->subviews().size(), 1u) << "nothing over the screen";
+    EXPECT_EQ(looseWindow->subviews().front(), loose->view());
+    EXPECT_EQ(loose->appearanceState(), ui::AppearanceState::appeared);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "no other screen's navigation";
+    EXPECT_FALSE(navigation->presentedViewController());
+}
 
-    driver.reset();
-    window.reset();
-    navigation.reset();
+TEST_F(ProfileScreen, OnceTheScreenIsGoneItsTapHandlerPushesNothing) {
+    openProfile();
+    const auto handler = profile->collectionView.lock()->didTapItemHandler;
+    ASSERT_TRUE(handler);
+    // The navigation controller that held the profile lives on without it.
+    const auto successor = ui::ViewController::make();
+    navigation->setViewControllers({successor}, false);
+    dispatch::mainloop::drain();
+    const std::weak_ptr<ProfileViewController> screen = profile;
     profile.reset();
     ASSERT_TRUE(screen.expired());
-    handler(varnelo::Content{});
+
+    handler(varnelo::Content{.id = "xT9IgG50Fb7Mi0prBC"});
+    dispatch::advance(ui::ViewController::transitionDuration);
     dispatch::mainloop::drain();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "nothing pushed";
+    EXPECT_EQ(navigation->topViewController(), successor);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(successor->appearanceState(), ui::AppearanceState::appeared);
 }
 
 TEST_F(ProfileScreen, HeaderAnimationRestartsFreshAfterEachLayoutPass) {
