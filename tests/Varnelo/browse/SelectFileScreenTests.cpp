@@ -5,7 +5,9 @@
 #include "ui/FlowLayout.h"
 #include "ui/StoryboardSegue.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -105,7 +107,7 @@ TEST_F(SelectFileScreen, TappingAnItemShowsTheUploadScreenWithItsRecord) {
     EXPECT_FALSE(upload->selectedImage->image) << "the delivered picture is not stored";
 }
 
-TEST_F(SelectFileScreen, EachDeliveryPerformsItsOwnSegue) {
+TEST_F(SelectFileScreen, EachDeliveryStoresItsOwnRecordAndPerformsItsOwnSegue) {
     const auto screen = openSelectFile();
     ASSERT_TRUE(screen);
     const auto records = libraryRecords(2);
@@ -116,9 +118,18 @@ TEST_F(SelectFileScreen, EachDeliveryPerformsItsOwnSegue) {
     ASSERT_TRUE(awaitUploadScreens(2));
     ASSERT_TRUE(testsupport::waitUntilSettled());
     ASSERT_EQ(uploadScreens.size(), 2u);
-    for (const auto& upload : uploadScreens)
-        EXPECT_TRUE(upload->selectedImage) << "each hand-over carries a record";
+    // The deliveries may come in either order; each hands over the record of its own choice.
+    for (size_t row = 0; row < records.size(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        const auto handedOver =
+            std::count_if(uploadScreens.begin(), uploadScreens.end(), [&](const auto& upload) {
+                return upload->selectedImage && sameRecord(*upload->selectedImage, records[row]);
+            });
+        EXPECT_EQ(handedOver, 1);
+    }
     ASSERT_TRUE(screen->imageToUpload());
+    EXPECT_TRUE(sameRecord(*screen->imageToUpload(), *uploadScreens.back()->selectedImage))
+        << "the record of the last delivery is kept";
 }
 
 TEST_F(SelectFileScreen, AChoiceThatFindsNothingOrAGoneScreenDoesNothing) {
