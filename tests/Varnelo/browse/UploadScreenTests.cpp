@@ -111,13 +111,16 @@ TEST_F(UploadScreen, EachTapRestartsTheLoadingAnimationAndReadsAgain) {
     ASSERT_TRUE(button);
     upload->update();
     expectPlaying(upload->uploadProgressView, UploadFileViewController::successAnimationName);
-    for (int tap = 1; tap <= 2; ++tap) {
+    const auto progress = upload->uploadProgressView.lock();
+    for (int tap = 1; tap <= 3; ++tap) {
         SCOPED_TRACE(tap);
+        dispatch::advance(0.5);
+        ASSERT_GT(progress->currentTime(), 0) << "the animation has moved on since the last tap";
         ASSERT_TRUE(driver->tap(*button));
+        EXPECT_EQ(progress->currentTime(), 0) << "back to its start";
         ASSERT_TRUE(testsupport::waitUntilSettled());
         expectPlaying(upload->uploadProgressView, UploadFileViewController::loadingAnimationName);
         EXPECT_EQ(printed(UploadFileViewController::readFailedLine), tap);
-        dispatch::advance(0.5);
     }
 }
 
@@ -234,6 +237,56 @@ TEST_F(TagModal, ConfirmingAddsTheTagAndPlaysTheTimeline) {
         EXPECT_TRUE(animation->isAnimationPlaying());
     }
     EXPECT_EQ(upload->presentedViewController(), modal) << "stays until dismissed";
+}
+
+TEST_F(TagModal, TwoConfirmationsWithinTheTimelineEachRunTheirOwnRevealAndHide) {
+    open();
+    const auto confirm = modal->confirmButton.lock();
+    ASSERT_TRUE(confirm);
+    const auto confirmTag = [&](const std::string& text) {
+        typeTag(text);
+        ASSERT_TRUE(driver->tap(*confirm));
+    };
+    confirmTag("first");
+
+    struct Step {
+        double at; // seconds since the first confirmation
+        double labelAlpha;
+        double animationAlpha;
+        const char* animationName;
+        double animationTime; // seconds into the animation shown
+    };
+    // The second confirmation comes at 1 s: its reveal at 1.1 s restarts "successUploading",
+    // the first hide still fades everything out at 2.6 s, and the second one does again at
+    // 3.6 s after "funny" came back from the first.
+    const Step steps[] = {
+        {0.11, 1, 1, "successUploading", 0.01},
+        {1.0, 1, 1, "successUploading", 0.9},
+        {1.11, 1, 1, "successUploading", 0.01},
+        {2.59, 1, 1, "successUploading", 0.29},
+        {2.61, 0, 0, "successUploading", 0.31},
+        {2.91, 0, 1, "funny", 0.01},
+        {3.59, 0, 1, "funny", 0.69},
+        {3.61, 0, 0, "funny", 0.71},
+        {3.91, 0, 1, "funny", 0.01},
+    };
+    double now = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.at);
+        dispatch::advance(step.at - now);
+        now = step.at;
+        if (step.at == 1.0) {
+            confirmTag("second");
+            EXPECT_EQ(label->text(), "Added");
+        }
+        EXPECT_EQ(label->alpha(), step.labelAlpha);
+        EXPECT_EQ(animation->alpha(), step.animationAlpha);
+        EXPECT_EQ(animation->animation(), services::VectorAnimation::named(step.animationName));
+        EXPECT_NEAR(animation->currentTime(), step.animationTime, 1e-6);
+    }
+    EXPECT_EQ(upload->tags(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(tagCells(), 2);
+    EXPECT_EQ(upload->presentedViewController(), modal);
 }
 
 TEST_F(TagModal, TagsAreAddedInOrderEmptyOnesToo) {
