@@ -1,3 +1,4 @@
+#include "../service/RecordingServer.h"
 #include "BrowsingSetUp.h"
 #include "Varnelo/browse/CardScenes.h"
 #include "Varnelo/browse/CardsViewController.h"
@@ -178,6 +179,47 @@ TEST_F(CardScreen, OneSearchForTrendingFillsRowRWithItemRInBothSections) {
     EXPECT_EQ(server.apiRequests().size(), 2u);
     for (const auto& card : visibleCards())
         EXPECT_LT(card->sectionIndex->item, 4);
+}
+
+// The demo catalogue's first items are title-cased and all have user names, so this page comes
+// from a service that answers otherwise.
+TEST_F(CardScreen, TitlesAreTitleCasedAndAnEmptyOrAbsentUserNameLeavesTheNameAlone) {
+    servicetest::RecordingServer service;
+    service.answer("/v1/gifs/search", 200,
+                   R"({"data":[)"
+                   R"({"id":"c0","title":"happy dance","username":"cat_lover"},)"
+                   R"({"id":"c1","title":"SHOUTING cAT","username":""},)"
+                   R"({"id":"c2"},)"
+                   R"({"id":"c3","title":"mIxEd case WORDS","username":"Zoe"}],)"
+                   R"("pagination":{"total_count":4,"count":4,"offset":0},)"
+                   R"("meta":{"status":200,"msg":"OK","response_id":"r1"}})");
+    serviceUrl.emplace("VARNELO_SERVICE_URL", service.baseUrl());
+    open();
+    ASSERT_EQ(screen->gifs->data->size(), 4u);
+
+    struct Case {
+        int row;
+        std::optional<std::string> username;
+        std::string title;
+    };
+    const Case cases[] = {
+        {0, "@cat_lover", "Happy Dance"},
+        {1, std::nullopt, "Shouting Cat"},
+        {2, std::nullopt, ""},
+        {3, "@Zoe", "Mixed Case Words"},
+    };
+    for (int section = 0; section < 2; ++section) {
+        for (const auto& expected : cases) {
+            SCOPED_TRACE("section " + std::to_string(section) + " row " +
+                         std::to_string(expected.row));
+            const auto card = scrolledTo(ui::IndexPath::make(expected.row, section));
+            ASSERT_TRUE(card);
+            EXPECT_EQ(card->sectionIndex, ui::IndexPath::make(expected.row, section));
+            const auto shown = shownBy(*card);
+            EXPECT_EQ(shown.username, expected.username);
+            EXPECT_EQ(shown.title, expected.title);
+        }
+    }
 }
 
 TEST_F(CardScreen, BeforeTheAnswerTwoSectionsOfFourEmptyCardsShowTheirHeaders) {
