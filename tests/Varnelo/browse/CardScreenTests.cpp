@@ -10,6 +10,7 @@
 #include "foundation/TitleCase.h"
 #include "render/Canvas.h"
 #include "render/Renderer.h"
+#include "services/VectorAnimation.h"
 #include "ui/Button.h"
 #include "ui/InputDriver.h"
 #include "ui/LayoutAttributes.h"
@@ -426,6 +427,26 @@ TEST_F(CardScreen, ACardStartsItsSpinnerRoundsThePictureClearsOnReuseAndSaysGood
     testsupport::waitUntilSettled();
     // The card and its player view each say it.
     EXPECT_EQ(count(console.lines(), GifsCollectionViewCell::goneLine), 2);
+}
+
+TEST_F(CardScreen, EachCardParsesItsOwnLoadingAnimationOutsideTheSharedCache) {
+    std::vector<std::shared_ptr<GifsCollectionViewCell>> made;
+    for (int card = 0; card < 2; ++card) {
+        const auto views = ui::Nib::named(GifsCollectionViewCell::nibName)->instantiate();
+        made.push_back(std::dynamic_pointer_cast<GifsCollectionViewCell>(views.at(0)));
+        ASSERT_TRUE(made.back());
+    }
+    dispatch::mainloop::drain();
+    const auto first = made[0]->spinnerAnimation.lock()->animation();
+    const auto second = made[1]->spinnerAnimation.lock()->animation();
+    ASSERT_TRUE(first && second) << "3088-loading did not load";
+    EXPECT_NE(first.get(), second.get()) << "one parse shared by both cards";
+    const auto cached =
+        services::VectorAnimation::named(GifsCollectionViewCell::spinnerAnimationName);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->contentKey(), first->contentKey()) << "the same animation file";
+    EXPECT_NE(cached.get(), first.get()) << "the card took the shared cache's parse";
+    EXPECT_NE(cached.get(), second.get()) << "the card took the shared cache's parse";
 }
 
 TEST_F(CardScreen, TheCardsTextsAreDrawnReadablyOnTheCard) {
