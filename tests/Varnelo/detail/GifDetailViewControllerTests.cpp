@@ -135,7 +135,11 @@ TEST_F(DetailScreenTest, SizesThePlayerFromTheOriginalRendition) {
         {"letters in the width", sizedItem("270", "abc"), phone, laidOut},
         {"no height", sizedItem(std::nullopt, "480"), phone, laidOut},
         {"zero height", sizedItem("0", "480"), phone, laidOut},
-        {"zero width", sizedItem("270", "0"), phone, laidOut},
+        {"zero height and no width", sizedItem("0", std::nullopt), phone, laidOut},
+        // A zero or absent width is never more than the height: the player's width is the base.
+        {"zero width", sizedItem("270", "0"), phone, 429},
+        {"no width", sizedItem("270", std::nullopt), phone, 429},
+        {"zero width on a pad", sizedItem("270", "0"), pad, 546},
         {"out of range", sizedItem("1e400", "480"), phone, laidOut},
         {"infinite", sizedItem("inf", "480"), phone, laidOut},
         {"not a number", sizedItem("nan", "480"), phone, laidOut},
