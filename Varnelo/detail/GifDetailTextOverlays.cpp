@@ -84,6 +84,10 @@ void GifDetailViewController::addTextButtonDidTap(const std::shared_ptr<ui::Resp
         return;
     // Before playback there is no overlay yet, and without one typing could never be left.
     makeOverlay(*player);
+    // Before the reveal the player is transparent, and touches pass through a transparent
+    // view: the text would not show, and the overlay could not take the tap that ends typing.
+    if (player->alpha() < 1)
+        player->setAlpha(1);
     isTyping = true;
     fade(&GifDetailViewController::typingChanged);
 

@@ -107,8 +107,9 @@ void GifDetailViewController::applyPlayerSize() {
     const auto height = wholeItemDimension(field(*gif, &Gif::original, &FixedHeight::height, "0"));
     const auto width = wholeItemDimension(field(*gif, &Gif::original, &FixedHeight::width, "0"));
     const auto player = playerView.lock();
-    // A zero dimension has no shape to follow, so the laid-out size stays.
-    if (!height || !width || *height == 0 || *width == 0)
+    // A zero height would give the player no height, so the laid-out size stays. A zero
+    // width is no reason to keep it: the player's own width is the base then.
+    if (!height || !width || *height == 0)
         return;
     const double playerWidth = player ? player->frame().width() : 0;
     const double base = *height < *width ? *height : *height * (playerWidth / *height);

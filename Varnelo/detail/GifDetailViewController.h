@@ -177,7 +177,8 @@ public:
     // The finger at the previous event of the drag under way, in the player view.
     std::optional<graphics::Point> lastPanPoint;
 
-    // Adds an empty text over the video and starts editing it.
+    // Adds an empty text over the video and starts editing it; a player not revealed yet shows
+    // at once, so the text can be seen and its typing ended.
     void addTextButtonDidTap(const std::shared_ptr<ui::Responder>& sender);
     void panGesture(ui::PanGestureRecognizer& recognizer);
     void pinchGesture(ui::PinchGestureRecognizer& recognizer);

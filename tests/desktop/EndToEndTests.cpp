@@ -2,7 +2,8 @@
 // over to the tabs, the search tab's trending grid plays its videos, scrolls, and a tapped cell
 // slides the detail screen up; it plays the item large, keeps it as a favourite and closes,
 // and the favourites list shows it first; its options sheet saves and shares; text typed over
-// it is restyled, pinched and turned with the window's modified drags, and deleted; the Cards
+// it is restyled, pinched and turned with the window's modified drags, and deleted, and text added
+// before its video arrives shows and its typing ends with a tap on the dimmed player; the Cards
 // tab plays its cards, the Profile tab its header, and the login screen opens and closes; the
 // profile's Upload button leads to the file selection screen and on to the upload screen, where a
 // tag is added and the upload reads the file without sending anything. The checks look at the
@@ -22,6 +23,7 @@
 #include "Varnelo/browse/UploadFileViewController.h"
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
+#include "Varnelo/media/CacheManager.h"
 #include "Varnelo/shell/AppDelegate.h"
 #include "Varnelo/shell/MainStoryboard.h"
 #include "Varnelo/store/LocalDataManager.h"
@@ -70,6 +72,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,6 +102,8 @@ constexpr double twoFingerDragDistance = 40;
 // A new text's face, and the caret's colour, as the frame's samples quantise them.
 constexpr const char* newTextFamily = "Liberation Sans";
 constexpr int caretSamplesSeen = 20;
+// More media requests than any walk makes.
+constexpr int heldBackMediaFiles = 1000;
 
 // The colours sampled from one rectangle of a rendered frame, 4 bits a channel.
 struct Inking {
@@ -502,20 +507,7 @@ protected:
                  return text && text->isFirstResponder() && settled(*shown->overlayView) &&
                         shown->overlayView->alpha() == 1;
              }},
-            {"typed text shows with a caret",
-             [this] {
-                 once("type", [this] { driver().type("Hello"); });
-                 const auto frame = drawFrame();
-                 const Rect shown = textRect();
-                 const Inking ink = inkingOf(*frame, shown);
-                 const int caret = samplesOf(*frame, shown, graphics::Color::systemBlue());
-                 finding = "the text shows " + ink.describe() + ", " + std::to_string(caret) +
-                           " caret samples";
-                 textPicture = signatureOf(*frame, shown);
-                 return text->text() == "Hello" && settled(*text) &&
-                        ink.colours.contains(quantised(graphics::Color::white())) &&
-                        caret >= caretSamplesSeen;
-             }},
+            typedTextShowsStep(),
             {"a family picked in the font picker changes the face",
              [this] {
                  once("pick", [this] { pickAnotherFamily(); });
@@ -577,6 +569,87 @@ protected:
                  return player && shown->view()->frame().minY() == 0 && text->superview() &&
                         player->avLayer()->bounds().contains(text->center()) && settled(*text);
              }},
+        };
+    }
+
+    Step typedTextShowsStep() {
+        return {"typed text shows with a caret", [this] {
+                    once("type", [this] { driver().type("Hello"); });
+                    const auto frame = drawFrame();
+                    const Rect shown = textRect();
+                    const Inking ink = inkingOf(*frame, shown);
+                    const int caret = samplesOf(*frame, shown, graphics::Color::systemBlue());
+                    finding = "the text shows " + ink.describe() + ", " + std::to_string(caret) +
+                              " caret samples";
+                    textPicture = signatureOf(*frame, shown);
+                    return text->text() == "Hello" && settled(*text) &&
+                           ink.colours.contains(quantised(graphics::Color::white())) &&
+                           caret >= caretSamplesSeen;
+                }};
+    }
+
+    // From now until it stops, the catalogue holds back every media file, and no item on screen
+    // has its large video in the cache (an earlier walk may have kept it), so a detail screen
+    // opened next waits for its video through the walk.
+    Step holdBackMedia() {
+        return {"the catalogue holds back its media", [this] {
+                    server.failNext(heldBackMediaFiles,
+                                    catalogue::Fault::delay(catalogue::Fault::longestDelaySeconds,
+                                                            catalogue::Fault::Target::media));
+                    for (const auto& shown : shownCells()) {
+                        const auto& item = grid()->data.at(static_cast<size_t>(shown.row));
+                        const auto mp4 = varnelo::renditionField(item, &varnelo::Gif::original,
+                                                                 &varnelo::FixedHeight::mp4);
+                        const auto cached = varnelo::CacheManager::shared().fileUrl(
+                            item.id.value_or(""), mp4.value_or(""));
+                        if (cached)
+                            std::filesystem::remove(cached->path());
+                    }
+                    return true;
+                }};
+    }
+
+    // Whether the step is done (its check runs only while the detail screen's video has not
+    // arrived); once the video is in, the walk gives up, since what follows would no longer
+    // happen before the reveal.
+    bool beforeTheVideo(const std::function<bool()>& check) {
+        if (detail()->loadingIndicator.lock()->isAnimating())
+            return check();
+        if (!std::exchange(abandoned, true))
+            finding = "the video arrived during the walk; before it: " + finding;
+        return false;
+    }
+
+    std::vector<Step> textBeforeTheReveal() {
+        return {
+            {"before the video arrives, the add-text button shows an edited text over the dimmed "
+             "player",
+             [this] {
+                 return beforeTheVideo([this] {
+                     once("add", [this] { tapAddText(); });
+                     const auto shown = detail();
+                     text = shown->activeTextView;
+                     const auto player = shown->playerView.lock();
+                     finding = "the player's alpha is " + std::to_string(player->alpha());
+                     return text && text->isFirstResponder() && player->alpha() == 1 &&
+                            settled(*player) && settled(*shown->overlayView) &&
+                            shown->overlayView->alpha() == 1;
+                 });
+             }},
+            typedTextShowsStep(),
+            {"a tap on the dimmed player ends the typing",
+             [this] {
+                 return beforeTheVideo([this] {
+                     once("end typing", [this] { driver().tap(besideTheText()); });
+                     const auto shown = detail();
+                     finding = shown->isTyping ? "still typing" : "the overlay is still shown";
+                     return !shown->isTyping && !text->isFirstResponder() &&
+                            settled(*shown->overlayView) && shown->overlayView->alpha() == 0 &&
+                            shown->collectionView.lock()->alpha() == 0;
+                 });
+             }},
+            {"the video has still not arrived",
+             [this] { return beforeTheVideo([] { return true; }); }},
         };
     }
 
@@ -1103,6 +1176,16 @@ TEST_F(EndToEnd, PutsTextOverTheItemRestylesMovesScalesTurnsAndDeletesIt) {
     append(steps, openingAnItem());
     append(steps, textOverlays());
     walk(steps, testsupport::sandbox() / "text.png");
+}
+
+TEST_F(EndToEnd, TextAddedBeforeTheVideoArrivesShowsAndATapOnTheDimmedPlayerEndsItsTyping) {
+    std::vector<Step> steps = toTheGrid();
+    steps.push_back(holdBackMedia());
+    append(steps, openingAnItem());
+    append(steps, textBeforeTheReveal());
+    walk(steps, testsupport::sandbox() / "early-text.png");
+    // Ends the held-back answers, so nothing is left waiting for them.
+    server.stop();
 }
 
 TEST_F(EndToEnd, TheCardsAndProfileTabsShowTheirScreensAndTheLoginScreenOpensAndCloses) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,12 +32,14 @@ const std::string longComment =
 
 // A comment row as its scene builds it: a 40-point picture and a two-line comment label.
 struct CommentRow {
-    std::shared_ptr<CommentsTableViewCell> cell = CommentsTableViewCell::make();
+    std::shared_ptr<CommentsTableViewCell> cell;
     std::shared_ptr<ui::ImageView> thumbnail = ui::ImageView::make(Rect::make(16, 12, 40, 40));
     std::shared_ptr<ui::Label> comment = ui::Label::make(Rect::make(72, 32, 280, 36));
     std::shared_ptr<ui::Button> readMore = ui::Button::make(ui::Button::Type::system);
 
-    explicit CommentRow(std::optional<std::string> text) {
+    explicit CommentRow(std::optional<std::string> text,
+                        std::shared_ptr<CommentsTableViewCell> made = CommentsTableViewCell::make())
+        : cell(std::move(made)) {
         comment->setFont(ui::Font::systemFont(14));
         comment->setNumberOfLines(2);
         comment->setText(std::move(text));
@@ -213,8 +216,17 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     EXPECT_TRUE(actions->containerView.expired());
     EXPECT_FALSE(actions->shareBtnHandler);
     EXPECT_FALSE(actions->loveBtnHandler);
+    // A tap without a handler does nothing; with handlers set, each calls its own.
     actions->shareBtnDidTap();
     actions->loveBtnDidTap();
+    EXPECT_FALSE(actions->shareBtnHandler);
+    EXPECT_FALSE(actions->loveBtnHandler);
+    std::vector<std::string> calls;
+    actions->shareBtnHandler = [&] { calls.emplace_back("share"); };
+    actions->loveBtnHandler = [&] { calls.emplace_back("love"); };
+    actions->loveBtnDidTap();
+    actions->shareBtnDidTap();
+    EXPECT_EQ(calls, (std::vector<std::string>{"love", "share"}));
 
     auto comments = CommentsTableViewCell::make(ui::TableViewCellStyle::subtitle, "Comment");
     EXPECT_EQ(comments->style(), ui::TableViewCellStyle::subtitle);
@@ -224,20 +236,36 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
                               comments->userComment.expired()})
         EXPECT_TRUE(absent);
 
+    // Only waking from a scene styles a cell: outlets connected to a cell made in code stay as
+    // they are, also once the main queue has run.
+    auto picture = ui::ImageView::make(Rect::make(0, 0, 44, 44));
+    actions->contentView()->addSubview(picture);
+    actions->userImage = picture;
+    const CommentRow row(longComment, comments);
+    dispatch::mainloop::drain();
+    for (const auto& layer : {picture->layer(), row.thumbnail->layer()}) {
+        EXPECT_EQ(layer->cornerRadius(), 0);
+        EXPECT_FALSE(layer->masksToBounds());
+    }
+    EXPECT_EQ(row.readMore->alpha(), 0.5);
+
     auto content = GifContentTableViewCell::make(ui::TableViewCellStyle::value1, "Content");
     EXPECT_EQ(content->style(), ui::TableViewCellStyle::value1);
     EXPECT_EQ(content->reuseIdentifier(), "Content");
     EXPECT_TRUE(content->gifPlayer.expired());
     EXPECT_TRUE(content->gifTitle.expired());
+    // Without a player, reuse still runs the base behaviour.
+    content->setSelected(true, false);
     content->prepareForReuse();
+    EXPECT_FALSE(content->isSelected());
 
     auto preview = varnelo::RelatedGifsCollectionViewCell::make(Rect::make(0, 0, 100, 100));
     EXPECT_TRUE(preview->gifPlayer.expired());
 
-    auto row = RelatedGifsTableViewCell::make();
-    EXPECT_TRUE(row->collectionView.expired());
-    EXPECT_FALSE(row->relatedGifs());
-    EXPECT_FALSE(row->relatedGifDidTap);
+    auto relatedRow = RelatedGifsTableViewCell::make();
+    EXPECT_TRUE(relatedRow->collectionView.expired());
+    EXPECT_FALSE(relatedRow->relatedGifs());
+    EXPECT_FALSE(relatedRow->relatedGifDidTap);
 }
 
 TEST(RelatedRowDeathTest, MakingTheRowInCodeStopsTheProgram) {

@@ -1,5 +1,7 @@
 #include "DetailFixture.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
+#include "Varnelo/media/CacheManager.h"
+#include "catalogue/Fault.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "graphics/Image.h"
@@ -9,6 +11,7 @@
 #include "ui/TapGestureRecognizer.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace detailtest {
 namespace {
@@ -35,6 +38,13 @@ ui::AnimationTiming timed(double duration, double delay = 0) {
     result.duration = duration;
     result.delay = delay;
     return result;
+}
+
+// Where the media cache keeps the item's original MP4.
+std::filesystem::path cachedOriginal(const Content& gif) {
+    return varnelo::CacheManager::shared()
+        .fileUrl(gif.id.value_or(""), *gif.images->original->mp4)
+        ->path();
 }
 
 class DetailScreenTest : public DetailScreen {
@@ -99,13 +109,28 @@ TEST_F(DetailScreenTest, APlainScreenLoadsAndConfiguresWithoutOutlets) {
         auto detail = GifDetailViewController::make();
         detail->gif = gif;
         detail->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
+        int toggles = 0;
+        detail->favoriteButtonHandler = [&] { ++toggles; };
         presenter->present(detail, true);
         dispatch::advance(ui::ViewController::transitionDuration);
         testsupport::waitUntilSettled();
         EXPECT_EQ(presented(), detail);
         EXPECT_EQ(detail->fontsArray, ui::Font::familyNames());
         EXPECT_EQ(newEvents().back().name, GifDetailViewController::openedEvent);
+
+        // Without a button the toggle still stores, reports and calls back; without an item it
+        // does nothing at all.
+        const size_t eventsBefore = newEvents().size();
         detail->toggleFavorite();
+        EXPECT_EQ(detail->isFavorite(), gif.has_value());
+        EXPECT_EQ(toggles, gif ? 1 : 0);
+        const auto events = newEvents();
+        ASSERT_EQ(events.size(), eventsBefore + (gif ? 1 : 0));
+        if (gif) {
+            EXPECT_EQ(events.back(),
+                      (services::AnalyticsEvent{GifDetailViewController::favoritedEvent,
+                                                {{"gif_title", *gif->title}}}));
+        }
         close(detail);
     }
 }
@@ -135,7 +160,11 @@ TEST_F(DetailScreenTest, SizesThePlayerFromTheOriginalRendition) {
         {"letters in the width", sizedItem("270", "abc"), phone, laidOut},
         {"no height", sizedItem(std::nullopt, "480"), phone, laidOut},
         {"zero height", sizedItem("0", "480"), phone, laidOut},
-        {"zero width", sizedItem("270", "0"), phone, laidOut},
+        {"zero height and no width", sizedItem("0", std::nullopt), phone, laidOut},
+        // A zero or absent width is never more than the height: the player's width is the base.
+        {"zero width", sizedItem("270", "0"), phone, 429},
+        {"no width", sizedItem("270", std::nullopt), phone, 429},
+        {"zero width on a pad", sizedItem("270", "0"), pad, 546},
         {"out of range", sizedItem("1e400", "480"), phone, laidOut},
         {"infinite", sizedItem("inf", "480"), phone, laidOut},
         {"not a number", sizedItem("nan", "480"), phone, laidOut},
@@ -217,6 +246,58 @@ TEST_F(DetailScreenTest, WithoutPlaybackThereIsNoOverlayNorDoubleTap) {
     EXPECT_TRUE(detail->loadingIndicator.lock()->isAnimating());
 }
 
+TEST_F(DetailScreenTest, AfterAFailedDownloadTheStreamedVideoIsRevealed) {
+    const Content gif = catalogueItem();
+    server.failNext(1, catalogue::Fault::httpStatus(500, catalogue::Fault::Target::media));
+    auto detail = open(gif);
+    ASSERT_TRUE(waitForPlayback(*detail));
+
+    const auto player = detail->playerView.lock();
+    const auto playing = player->player()->currentItem();
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(playing->asset()->url().absoluteString(), *gif.images->original->mp4);
+    EXPECT_FALSE(std::filesystem::exists(cachedOriginal(gif)));
+    EXPECT_FALSE(detail->loadingIndicator.lock()->isAnimating());
+    EXPECT_EQ(detail->gifLabelBottomConstraint.lock()->constant(), 18);
+    EXPECT_EQ(detail->gifTitleLabel.lock()->alpha(), 1);
+    EXPECT_EQ(player->alpha(), 1);
+    EXPECT_EQ(timing(*player, "opacity"), timed(0.65, 0.23));
+}
+
+TEST_F(DetailScreenTest, AScreenClosedBeforeItsMediaArrivesIsRevealedThenLetGo) {
+    const Content gif = catalogueItem();
+    server.failNext(1, catalogue::Fault::delay(1.0, catalogue::Fault::Target::media));
+    std::weak_ptr<GifDetailViewController> weakDetail;
+    std::weak_ptr<varnelo::GifPlayerView> weakPlayerView;
+    std::weak_ptr<media::Player> weakPlayer;
+    std::shared_ptr<ui::ActivityIndicatorView> indicator;
+    {
+        auto detail = open(gif);
+        indicator = detail->loadingIndicator.lock();
+        ASSERT_TRUE(indicator->isAnimating()) << "the media came early";
+        weakDetail = detail;
+        weakPlayerView = detail->playerView;
+        weakPlayer = detail->playerView.lock()->player();
+        close(detail);
+    }
+    EXPECT_FALSE(presented());
+    EXPECT_FALSE(weakDetail.expired()) << "the pending play holds the screen";
+
+    ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return weakDetail.expired(); }));
+    EXPECT_FALSE(indicator->isAnimating()) << "the media arrived and the reveal ran";
+    EXPECT_TRUE(std::filesystem::exists(cachedOriginal(gif)));
+    testsupport::waitUntilSettled();
+    EXPECT_TRUE(weakPlayerView.expired());
+    EXPECT_TRUE(weakPlayer.expired()) << "nothing plays for a closed screen";
+    EXPECT_FALSE(presented());
+    const auto events = newEvents();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const auto& event) {
+                                return event.name == GifDetailViewController::openedEvent;
+                            }),
+              1);
+}
+
 TEST_F(DetailScreenTest, DoubleTapTogglesTheFavouriteUnlessTyping) {
     auto detail = open(catalogueItem());
     ASSERT_TRUE(waitForPlayback(*detail));
@@ -285,15 +366,20 @@ TEST_F(DragDown, ItsRecogniserWorksTogetherWithEveryOtherAndWaitsForNone) {
 }
 
 TEST_F(DragDown, ClosesOnlyPastTheDistance) {
+    enum class Lift { touchUp, cancel };
     const struct {
         const char* name;
         double offset;
+        Lift lift;
         bool dismissed;
     } cases[] = {
-        {"short", 40, false},
-        {"exactly the distance", 100, false},
-        {"just past", 100.5, true},
-        {"far", 300, true},
+        {"short", 40, Lift::touchUp, false},
+        {"exactly the distance", 100, Lift::touchUp, false},
+        {"just past", 100.5, Lift::touchUp, true},
+        {"far", 300, Lift::touchUp, true},
+        // A cancelled drag ends as a released one.
+        {"short, cancelled", 40, Lift::cancel, false},
+        {"far, cancelled", 300, Lift::cancel, true},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -304,7 +390,10 @@ TEST_F(DragDown, ClosesOnlyPastTheDistance) {
         const auto began = begin();
         moveTo(began, each.offset);
         EXPECT_DOUBLE_EQ(root->frame().minY(), each.offset);
-        driver->touchUp();
+        if (each.lift == Lift::cancel)
+            driver->cancelTouches();
+        else
+            driver->touchUp();
         if (!each.dismissed) {
             EXPECT_EQ(root->frame().minY(), 0);
             EXPECT_EQ(timing(*root, "position"),

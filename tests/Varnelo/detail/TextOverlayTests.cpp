@@ -213,12 +213,15 @@ TEST_F(TextOverlay, AddingWhileEditingEndsTheEarlierEditingFirst) {
     EXPECT_EQ(player->subviews().back(), second);
 }
 
-TEST_F(TextOverlay, ATextAddedBeforePlaybackMakesTheOverlayThatPlaybackKeeps) {
+TEST_F(TextOverlay, ATextAddedBeforeTheRevealShowsAndATapOnTheOverlayEndsItsTyping) {
     detail->dismiss(false);
     dispatch::mainloop::drain();
+    // An original without an MP4: the player is never revealed.
     detail = open(sizedItem("270", "480"));
     player = detail->playerView.lock();
+    picker = detail->collectionView.lock();
     ASSERT_FALSE(detail->overlayView);
+    ASSERT_EQ(player->alpha(), 0);
 
     const auto text = addText();
     ASSERT_TRUE(text && detail->overlayView);
@@ -226,15 +229,21 @@ TEST_F(TextOverlay, ATextAddedBeforePlaybackMakesTheOverlayThatPlaybackKeeps) {
     EXPECT_EQ(overlay->superview(), player);
     EXPECT_EQ(overlay->alpha(), 1);
     EXPECT_EQ(player->subviews().back(), text);
+    EXPECT_EQ(player->alpha(), 1) << "the text shows at once";
+    EXPECT_EQ(duration(*player, "opacity"), 0);
 
+    endTyping();
+    EXPECT_FALSE(detail->isTyping);
+    EXPECT_FALSE(text->isFirstResponder());
+    EXPECT_EQ(overlay->alpha(), 0);
+    EXPECT_EQ(picker->alpha(), 0);
+    EXPECT_TRUE(isTextOnScreen(*text));
+    EXPECT_TRUE(detail->loadingIndicator.lock()->isAnimating()) << "still not revealed";
+
+    // Should playback start after all, it keeps the overlay.
     detail->playerViewDidStartPlaying(*player);
     EXPECT_EQ(detail->overlayView, overlay);
     EXPECT_EQ(std::count(player->subviews().begin(), player->subviews().end(), overlay), 1);
-    // The player shows once its video is in; then the overlay ends the typing.
-    player->setAlpha(1);
-    endTyping();
-    EXPECT_FALSE(detail->isTyping);
-    EXPECT_EQ(overlay->alpha(), 0);
 }
 
 // ---- Dragging -----------------------------------------------------------------------------
