@@ -565,13 +565,14 @@ TEST_F(OptionsSheet, ALivePhotoWithoutLibraryAccessAsksForItAndConvertsNothing) 
     const auto filesBefore = std::filesystem::exists(working)
                                  ? std::distance(std::filesystem::directory_iterator(working), {})
                                  : 0;
-    for (const char* access : {"denied", "restricted", "limited"}) {
+    // A limited grant is answered as authorised: it converts (see OptionsLivePhotoTests).
+    for (const char* access : {"denied", "restricted"}) {
         testsupport::ScopedEnv refused("VARNELO_PHOTOS_ACCESS", access);
         tapAction(*sheet, GifOptionsViewController::livePhotoAction);
         finishWork();
     }
     EXPECT_EQ(displays(), std::vector<ProgressOverlayState>(
-                              3, {true, ProgressOverlayKind::error,
+                              2, {true, ProgressOverlayKind::error,
                                   GifOptionsViewController::accessRequiredMessage, 0}));
     EXPECT_TRUE(newAssets().empty());
     const auto filesAfter = std::filesystem::exists(working)

@@ -120,6 +120,19 @@ TEST_F(LivePhotoAction, TwoTapsMakeTwoLivePhotosOneAfterTheOther) {
     EXPECT_EQ(newAssets().size(), 2u);
 }
 
+TEST_F(LivePhotoAction, UnderLimitedAccessThePairIsSavedAllTheSame) {
+    const auto source = testsupport::makeMedia(
+        "limited.mp4", "-f lavfi -i testsrc=size=160x120:rate=30:duration=1 -c:v libx264");
+    const auto sheet = sheetFor(source);
+    testsupport::ScopedEnv limited("VARNELO_PHOTOS_ACCESS", "limited");
+    tapAction(*sheet, GifOptionsViewController::livePhotoAction);
+    finishWork();
+    expectRunsOfProgressThenSaved(displays(), 1);
+    const auto assets = newAssets();
+    ASSERT_EQ(assets.size(), 1u);
+    expectLivePhotoAsset(assets[0], 160, 120);
+}
+
 TEST_F(LivePhotoAction, APairWithoutALivePhotoObjectIsStillSaved) {
     const auto source = testsupport::makeMedia(
         "plain.mp4", "-f lavfi -i testsrc=size=160x120:rate=30:duration=1 -c:v libx264");
