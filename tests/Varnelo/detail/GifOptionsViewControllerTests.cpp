@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 namespace detailtest {
@@ -85,6 +88,51 @@ public:
     }
 
 private:
+    LocalServer local_;
+};
+
+// A GIF whose answer waits until the test lets it go, so a share read ends when a case wants.
+class HeldGif {
+public:
+    HeldGif() {
+        local_.server().Get("/held.gif",
+                            [this](const httplib::Request&, httplib::Response& response) {
+                                std::unique_lock lock(mutex_);
+                                requested_ = true;
+                                changed_.notify_all();
+                                changed_.wait_for(lock, guard, [this] { return released_; });
+                                response.set_content("GIF89a", "image/gif");
+                            });
+        local_.start();
+    }
+    ~HeldGif() { release(); }
+    HeldGif(const HeldGif&) = delete;
+    HeldGif& operator=(const HeldGif&) = delete;
+
+    [[nodiscard]] std::string address() const { return local_.address("/held.gif"); }
+    // False when no request came within the guard time.
+    [[nodiscard]] bool waitForRequest() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, guard, [this] { return requested_; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    // Far beyond any wait a working read causes: only a broken case reaches it.
+    static constexpr std::chrono::seconds guard{60};
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Guarded by mutex_.
+    bool requested_ = false;
+    bool released_ = false;
+    // Last, so it stops before what its handler uses goes.
     LocalServer local_;
 };
 
@@ -307,6 +355,47 @@ TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(console.lines().empty());
     EXPECT_LT(provided.load(), announced / 10) << "refused on the header, never sent in full";
+}
+
+TEST_F(Sharing, AReadThatEndsAfterTheSheetClosedPresentsNothing) {
+    struct Case {
+        const char* name;
+        // Whether the sheet's closing transition is over before the read ends.
+        bool closedBeforeTheReadEnds;
+    };
+    const Case cases[] = {{"while the sheet closes", false}, {"once the sheet is closed", true}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        HeldGif held;
+        Content gif = catalogueItem();
+        gif.images->original->url = held.address();
+        const auto sheet = openSheet(gif);
+        const auto detail = presented();
+        tapAction(*sheet, GifOptionsViewController::shareAction);
+        dispatch::advance(GifOptionsViewController::shareDelay);
+        dispatch::mainloop::drain();
+        ASSERT_TRUE(held.waitForRequest());
+
+        ASSERT_TRUE(driver->tap(*sheet->exitButton.lock()));
+        if (testCase.closedBeforeTheReadEnds) {
+            dispatch::advance(ui::ViewController::transitionDuration);
+            dispatch::mainloop::drain();
+            ASSERT_FALSE(detail->presentedViewController());
+        }
+        held.release();
+        testsupport::waitUntilSettled();
+        EXPECT_FALSE(ProgressOverlay::shared()->state().isVisible) << "dismissed at once";
+        EXPECT_FALSE(shareSheet(*sheet));
+
+        dispatch::advance(ui::ViewController::transitionDuration);
+        dispatch::mainloop::drain();
+        EXPECT_FALSE(shareSheet(*sheet));
+        EXPECT_FALSE(detail->presentedViewController());
+        EXPECT_EQ(presented(), detail);
+        presenter->dismiss(false);
+        dispatch::mainloop::drain();
+    }
+    EXPECT_TRUE(messages().empty());
 }
 
 // ---- Saving the GIF -----------------------------------------------------------------------
