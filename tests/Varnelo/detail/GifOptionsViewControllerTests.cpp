@@ -314,25 +314,44 @@ TEST_F(Sharing, OnThePadThePopoverHasNoArrowAndPointsAtTheScreensCentre) {
 }
 
 TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
+    // Bodies past the limit, counted as they go out: one announced in the head, and one sent in
+    // chunks without a length that would run on to twice the limit.
     LocalServer huge;
-    std::atomic<size_t> provided = 0;
-    const auto announced = static_cast<size_t>(net::wholeBodyLimit) + 1;
-    huge.server().Get("/huge.gif", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(
-            announced, "image/gif", [&](size_t, size_t length, httplib::DataSink& sink) {
-                const std::string chunk(std::min<size_t>(length, 64 * 1024), 'G');
-                provided += chunk.size();
-                return sink.write(chunk.data(), chunk.size());
-            });
+    const auto limit = static_cast<size_t>(net::wholeBodyLimit);
+    std::atomic<size_t> announcedSent = 0;
+    std::atomic<size_t> unannouncedSent = 0;
+    const auto sendFiller = [](std::atomic<size_t>& sent, size_t most, httplib::DataSink& sink) {
+        const std::string chunk(std::min<size_t>(most, 64 * 1024), 'G');
+        sent += chunk.size();
+        return sink.write(chunk.data(), chunk.size());
+    };
+    huge.server().Get("/announced.gif", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(limit + 1, "image/gif",
+                                      [&](size_t, size_t length, httplib::DataSink& sink) {
+                                          return sendFiller(announcedSent, length, sink);
+                                      });
     });
+    huge.server().Get("/unannounced.gif",
+                      [&](const httplib::Request&, httplib::Response& response) {
+                          response.set_chunked_content_provider(
+                              "image/gif", [&](size_t offset, httplib::DataSink& sink) {
+                                  if (offset >= 2 * limit) {
+                                      sink.done();
+                                      return true;
+                                  }
+                                  return sendFiller(unannouncedSent, 2 * limit - offset, sink);
+                              });
+                      });
     huge.start();
 
     Content withoutAddress = item("x", "x");
     withoutAddress.images.emplace().original.emplace();
     Content notAnAddress = withoutAddress;
     notAnAddress.images->original->url = "";
-    Content tooLarge = withoutAddress;
-    tooLarge.images->original->url = huge.address("/huge.gif");
+    Content announcedPastLimit = withoutAddress;
+    announcedPastLimit.images->original->url = huge.address("/announced.gif");
+    Content unannouncedPastLimit = withoutAddress;
+    unannouncedPastLimit.images->original->url = huge.address("/unannounced.gif");
     Content missing = withoutAddress;
     missing.images->original->url = server.baseUrl() + "/media/none/none.gif";
     const std::pair<const char*, std::optional<Content>> cases[] = {
@@ -340,7 +359,8 @@ TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
         {"no address", withoutAddress},
         {"an empty address", notAnAddress},
         {"not found", missing},
-        {"announced above the limit", tooLarge},
+        {"announced past the limit", announcedPastLimit},
+        {"sent past the limit without a length", unannouncedPastLimit},
     };
     const auto sheet = openSheet(std::nullopt);
     foundation::Console::Capture console;
@@ -354,7 +374,9 @@ TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
     }
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(console.lines().empty());
-    EXPECT_LT(provided.load(), announced / 10) << "refused on the header, never sent in full";
+    EXPECT_LT(announcedSent.load(), limit / 10) << "refused on the head, never sent in full";
+    EXPECT_LE(unannouncedSent.load(), limit + limit / 4)
+        << "refused once the bytes received pass the limit";
 }
 
 TEST_F(Sharing, AReadThatEndsAfterTheSheetClosedPresentsNothing) {
