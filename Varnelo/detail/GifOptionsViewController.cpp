@@ -155,13 +155,19 @@ void GifOptionsViewController::shareFile(const std::string& address) {
             if (read)
                 bytes.emplace(read->begin(), read->end());
             dispatch::Queue::main().async([self, bytes = std::move(bytes)]() mutable {
-                if (!bytes) {
+                // A sheet closed while the file arrived has no screen to present from.
+                if (!bytes || self->isClosingOrClosed()) {
                     overlay().dismiss();
                     return;
                 }
                 self->presentShareSheet(std::move(*bytes));
             });
         });
+}
+
+bool GifOptionsViewController::isClosingOrClosed() const {
+    const auto state = appearanceState();
+    return state == ui::AppearanceState::disappearing || state == ui::AppearanceState::disappeared;
 }
 
 void GifOptionsViewController::presentShareSheet(std::vector<uint8_t> bytes) {

@@ -93,6 +93,8 @@ private:
     void fadeIn();
     void addDismissRecognizers();
     void shareFile(const std::string& address);
+    // Whether the sheet has been dismissed or is being dismissed.
+    [[nodiscard]] bool isClosingOrClosed() const;
     void presentShareSheet(std::vector<uint8_t> bytes);
     void startSave(const char* event, void (GifOptionsViewController::*saveInBackground)());
     void saveGifInBackground();

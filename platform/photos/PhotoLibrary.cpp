@@ -23,6 +23,21 @@ foundation::Status checkAccess(AuthorizationStatus status) {
     return makeError(ErrorCode::accessUserDenied, "the user denied access to the photo library");
 }
 
+// What the user allowed, read from the environment on every call.
+AuthorizationStatus grantedAccess() {
+    switch (foundation::Settings::photosAccess()) {
+    case foundation::PhotosAccess::authorized:
+        return AuthorizationStatus::authorized;
+    case foundation::PhotosAccess::denied:
+        return AuthorizationStatus::denied;
+    case foundation::PhotosAccess::restricted:
+        return AuthorizationStatus::restricted;
+    case foundation::PhotosAccess::limited:
+        return AuthorizationStatus::limited;
+    }
+    return AuthorizationStatus::denied;
+}
+
 } // namespace
 
 PhotoLibrary::PhotoLibrary(std::filesystem::path folder)
@@ -36,17 +51,10 @@ PhotoLibrary& PhotoLibrary::shared() {
 }
 
 AuthorizationStatus PhotoLibrary::authorizationStatus() {
-    switch (foundation::Settings::photosAccess()) {
-    case foundation::PhotosAccess::authorized:
-        return AuthorizationStatus::authorized;
-    case foundation::PhotosAccess::denied:
-        return AuthorizationStatus::denied;
-    case foundation::PhotosAccess::restricted:
-        return AuthorizationStatus::restricted;
-    case foundation::PhotosAccess::limited:
-        return AuthorizationStatus::limited;
-    }
-    return AuthorizationStatus::denied;
+    // Forms that name no access level were written before limited access existed: the
+    // platform answers them "authorised" for a limited grant, which does allow adding assets.
+    const AuthorizationStatus granted = grantedAccess();
+    return granted == AuthorizationStatus::limited ? AuthorizationStatus::authorized : granted;
 }
 
 void PhotoLibrary::requestAuthorization(AuthorizationHandler handler) {
@@ -69,7 +77,7 @@ void PhotoLibrary::performChanges(ChangeBlock changes, ChangeCompletion completi
 }
 
 foundation::Status PhotoLibrary::applyChanges(const ChangeBlock& changes) const {
-    if (auto access = checkAccess(authorizationStatus()); !access)
+    if (auto access = checkAccess(grantedAccess()); !access)
         return access;
     ChangeTransaction transaction;
     if (changes) {

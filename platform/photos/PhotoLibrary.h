@@ -30,7 +30,9 @@ public:
 
     static PhotoLibrary& shared();
 
-    // What the user allowed, read from the environment on every call.
+    // What the user allowed, read from the environment on every call. These are the forms
+    // without an access level: limited access is answered as authorized, as the platform
+    // answers them; changes and fetches are allowed under either.
     [[nodiscard]] static AuthorizationStatus authorizationStatus();
     // Answers with authorizationStatus() on the library's queue; returns at once.
     static void requestAuthorization(AuthorizationHandler handler);

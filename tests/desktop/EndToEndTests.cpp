@@ -465,6 +465,16 @@ protected:
                  return std::filesystem::is_regular_file(foundation::Sandbox::documentsDirectory() /
                                                          (*tappedId + ".mp4"));
              }},
+            {"with limited library access, a tap on Live Photo saves one Live Photo",
+             [this] {
+                 once("count Live Photos", [this] { livePhotosBefore = livePhotoCount(); });
+                 tapOnce("Live Photo", *optionsSheet()->view());
+                 if (!overlayShows(varnelo::GifOptionsViewController::livePhotoSavedMessage))
+                     return false;
+                 finding =
+                     std::to_string(livePhotoCount() - livePhotosBefore) + " Live Photos added";
+                 return livePhotoCount() == livePhotosBefore + 1;
+             }},
             {"a tap on Share opens the share sheet with Save to Downloads",
              [this] {
                  tapOnce("Share", *optionsSheet()->view());
@@ -931,6 +941,13 @@ protected:
         SDL_PushEvent(&event);
     }
 
+    // The library's assets that pair a movie with their still.
+    [[nodiscard]] static int livePhotoCount() {
+        return testsupport::countInIndex(
+            "position IN (SELECT asset FROM resources WHERE type = " +
+            std::to_string(static_cast<int>(photos::AssetResourceType::pairedVideo)) + ")");
+    }
+
     // Taps the button showing the title, the first time it is asked to.
     void tapOnce(const std::string& title, const ui::View& root) {
         once(title, [&] {
@@ -1122,6 +1139,7 @@ protected:
     std::weak_ptr<varnelo::GifPlayerView> openedPlayerView;
     std::weak_ptr<media::Player> openedPlayer;
     std::filesystem::path downloads;
+    int livePhotosBefore = 0;
     std::string finding;
     bool abandoned = false;
     std::set<std::string> done;
@@ -1162,9 +1180,11 @@ TEST_F(EndToEnd, BrowsesTheTrendingGridOpensAnItemAndKeepsItAsAFavourite) {
     EXPECT_GE(colours.size(), 2u);
 }
 
-TEST_F(EndToEnd, SavesTheMp4AndSharesTheGifToDownloadsFromTheOptionsSheet) {
+TEST_F(EndToEnd, SavesTheMp4AndALivePhotoAndSharesTheGifToDownloadsFromTheOptionsSheet) {
     downloads = testsupport::caseFolder();
     testsupport::ScopedEnv downloadFolder("XDG_DOWNLOAD_DIR", downloads.string());
+    // A limited grant, as a user may give: every save still goes into the library.
+    testsupport::ScopedEnv limitedAccess("VARNELO_PHOTOS_ACCESS", "limited");
     std::vector<Step> steps = toTheGrid();
     append(steps, openingAnItem());
     append(steps, theOptionsSheet());

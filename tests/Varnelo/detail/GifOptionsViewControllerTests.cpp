@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 namespace detailtest {
@@ -85,6 +88,51 @@ public:
     }
 
 private:
+    LocalServer local_;
+};
+
+// A GIF whose answer waits until the test lets it go, so a share read ends when a case wants.
+class HeldGif {
+public:
+    HeldGif() {
+        local_.server().Get("/held.gif",
+                            [this](const httplib::Request&, httplib::Response& response) {
+                                std::unique_lock lock(mutex_);
+                                requested_ = true;
+                                changed_.notify_all();
+                                changed_.wait_for(lock, guard, [this] { return released_; });
+                                response.set_content("GIF89a", "image/gif");
+                            });
+        local_.start();
+    }
+    ~HeldGif() { release(); }
+    HeldGif(const HeldGif&) = delete;
+    HeldGif& operator=(const HeldGif&) = delete;
+
+    [[nodiscard]] std::string address() const { return local_.address("/held.gif"); }
+    // False when no request came within the guard time.
+    [[nodiscard]] bool waitForRequest() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, guard, [this] { return requested_; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    // Far beyond any wait a working read causes: only a broken case reaches it.
+    static constexpr std::chrono::seconds guard{60};
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Guarded by mutex_.
+    bool requested_ = false;
+    bool released_ = false;
+    // Last, so it stops before what its handler uses goes.
     LocalServer local_;
 };
 
@@ -266,25 +314,44 @@ TEST_F(Sharing, OnThePadThePopoverHasNoArrowAndPointsAtTheScreensCentre) {
 }
 
 TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
+    // Bodies past the limit, counted as they go out: one announced in the head, and one sent in
+    // chunks without a length that would run on to twice the limit.
     LocalServer huge;
-    std::atomic<size_t> provided = 0;
-    const auto announced = static_cast<size_t>(net::wholeBodyLimit) + 1;
-    huge.server().Get("/huge.gif", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(
-            announced, "image/gif", [&](size_t, size_t length, httplib::DataSink& sink) {
-                const std::string chunk(std::min<size_t>(length, 64 * 1024), 'G');
-                provided += chunk.size();
-                return sink.write(chunk.data(), chunk.size());
-            });
+    const auto limit = static_cast<size_t>(net::wholeBodyLimit);
+    std::atomic<size_t> announcedSent = 0;
+    std::atomic<size_t> unannouncedSent = 0;
+    const auto sendFiller = [](std::atomic<size_t>& sent, size_t most, httplib::DataSink& sink) {
+        const std::string chunk(std::min<size_t>(most, 64 * 1024), 'G');
+        sent += chunk.size();
+        return sink.write(chunk.data(), chunk.size());
+    };
+    huge.server().Get("/announced.gif", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(limit + 1, "image/gif",
+                                      [&](size_t, size_t length, httplib::DataSink& sink) {
+                                          return sendFiller(announcedSent, length, sink);
+                                      });
     });
+    huge.server().Get("/unannounced.gif",
+                      [&](const httplib::Request&, httplib::Response& response) {
+                          response.set_chunked_content_provider(
+                              "image/gif", [&](size_t offset, httplib::DataSink& sink) {
+                                  if (offset >= 2 * limit) {
+                                      sink.done();
+                                      return true;
+                                  }
+                                  return sendFiller(unannouncedSent, 2 * limit - offset, sink);
+                              });
+                      });
     huge.start();
 
     Content withoutAddress = item("x", "x");
     withoutAddress.images.emplace().original.emplace();
     Content notAnAddress = withoutAddress;
     notAnAddress.images->original->url = "";
-    Content tooLarge = withoutAddress;
-    tooLarge.images->original->url = huge.address("/huge.gif");
+    Content announcedPastLimit = withoutAddress;
+    announcedPastLimit.images->original->url = huge.address("/announced.gif");
+    Content unannouncedPastLimit = withoutAddress;
+    unannouncedPastLimit.images->original->url = huge.address("/unannounced.gif");
     Content missing = withoutAddress;
     missing.images->original->url = server.baseUrl() + "/media/none/none.gif";
     const std::pair<const char*, std::optional<Content>> cases[] = {
@@ -292,7 +359,8 @@ TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
         {"no address", withoutAddress},
         {"an empty address", notAnAddress},
         {"not found", missing},
-        {"announced above the limit", tooLarge},
+        {"announced past the limit", announcedPastLimit},
+        {"sent past the limit without a length", unannouncedPastLimit},
     };
     const auto sheet = openSheet(std::nullopt);
     foundation::Console::Capture console;
@@ -306,7 +374,50 @@ TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
     }
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(console.lines().empty());
-    EXPECT_LT(provided.load(), announced / 10) << "refused on the header, never sent in full";
+    EXPECT_LT(announcedSent.load(), limit / 10) << "refused on the head, never sent in full";
+    EXPECT_LE(unannouncedSent.load(), limit + limit / 4)
+        << "refused once the bytes received pass the limit";
+}
+
+TEST_F(Sharing, AReadThatEndsAfterTheSheetClosedPresentsNothing) {
+    struct Case {
+        const char* name;
+        // Whether the sheet's closing transition is over before the read ends.
+        bool closedBeforeTheReadEnds;
+    };
+    const Case cases[] = {{"while the sheet closes", false}, {"once the sheet is closed", true}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        HeldGif held;
+        Content gif = catalogueItem();
+        gif.images->original->url = held.address();
+        const auto sheet = openSheet(gif);
+        const auto detail = presented();
+        tapAction(*sheet, GifOptionsViewController::shareAction);
+        dispatch::advance(GifOptionsViewController::shareDelay);
+        dispatch::mainloop::drain();
+        ASSERT_TRUE(held.waitForRequest());
+
+        ASSERT_TRUE(driver->tap(*sheet->exitButton.lock()));
+        if (testCase.closedBeforeTheReadEnds) {
+            dispatch::advance(ui::ViewController::transitionDuration);
+            dispatch::mainloop::drain();
+            ASSERT_FALSE(detail->presentedViewController());
+        }
+        held.release();
+        testsupport::waitUntilSettled();
+        EXPECT_FALSE(ProgressOverlay::shared()->state().isVisible) << "dismissed at once";
+        EXPECT_FALSE(shareSheet(*sheet));
+
+        dispatch::advance(ui::ViewController::transitionDuration);
+        dispatch::mainloop::drain();
+        EXPECT_FALSE(shareSheet(*sheet));
+        EXPECT_FALSE(detail->presentedViewController());
+        EXPECT_EQ(presented(), detail);
+        presenter->dismiss(false);
+        dispatch::mainloop::drain();
+    }
+    EXPECT_TRUE(messages().empty());
 }
 
 // ---- Saving the GIF -----------------------------------------------------------------------
@@ -565,13 +676,14 @@ TEST_F(OptionsSheet, ALivePhotoWithoutLibraryAccessAsksForItAndConvertsNothing) 
     const auto filesBefore = std::filesystem::exists(working)
                                  ? std::distance(std::filesystem::directory_iterator(working), {})
                                  : 0;
-    for (const char* access : {"denied", "restricted", "limited"}) {
+    // A limited grant is answered as authorised: it converts (see OptionsLivePhotoTests).
+    for (const char* access : {"denied", "restricted"}) {
         testsupport::ScopedEnv refused("VARNELO_PHOTOS_ACCESS", access);
         tapAction(*sheet, GifOptionsViewController::livePhotoAction);
         finishWork();
     }
     EXPECT_EQ(displays(), std::vector<ProgressOverlayState>(
-                              3, {true, ProgressOverlayKind::error,
+                              2, {true, ProgressOverlayKind::error,
                                   GifOptionsViewController::accessRequiredMessage, 0}));
     EXPECT_TRUE(newAssets().empty());
     const auto filesAfter = std::filesystem::exists(working)

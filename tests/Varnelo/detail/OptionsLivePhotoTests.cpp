@@ -4,10 +4,12 @@
 #include "OptionsFixture.h"
 #include "dispatch/MainLoop.h"
 #include "foundation/Sandbox.h"
+#include "photos/PhotoLibrary.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "services/ProgressOverlay.h"
 
 #include <filesystem>
+#include <future>
 
 namespace detailtest {
 namespace {
@@ -20,6 +22,7 @@ using varnelo::GifOptionsViewController;
 
 const std::string saved =
     std::string("success: ") + GifOptionsViewController::livePhotoSavedMessage;
+const std::string failed = std::string("error: ") + GifOptionsViewController::failureMessage;
 
 std::string quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
@@ -120,6 +123,46 @@ TEST_F(LivePhotoAction, TwoTapsMakeTwoLivePhotosOneAfterTheOther) {
     EXPECT_EQ(newAssets().size(), 2u);
 }
 
+TEST_F(LivePhotoAction, UnderLimitedAccessThePairIsSavedAllTheSame) {
+    const auto source = testsupport::makeMedia(
+        "limited.mp4", "-f lavfi -i testsrc=size=160x120:rate=30:duration=1 -c:v libx264");
+    const auto sheet = sheetFor(source);
+    testsupport::ScopedEnv limited("VARNELO_PHOTOS_ACCESS", "limited");
+    tapAction(*sheet, GifOptionsViewController::livePhotoAction);
+    finishWork();
+    expectRunsOfProgressThenSaved(displays(), 1);
+    const auto assets = newAssets();
+    ASSERT_EQ(assets.size(), 1u);
+    expectLivePhotoAsset(assets[0], 160, 120);
+}
+
+TEST_F(LivePhotoAction, AFailedConversionGivesItsTurnToTheOneWaiting) {
+    const auto notAMovie = testsupport::caseFolder() / "not-a-movie.mp4";
+    testsupport::writeBytes(notAMovie, "not a movie");
+    const auto movie = testsupport::makeMedia(
+        "waiting.mp4", "-f lavfi -i testsrc=size=160x120:rate=30:duration=1 -c:v libx264");
+    const auto sheet = sheetFor(notAMovie);
+    // The library's queue answers both taps only once both are made, so the second run is
+    // surely waiting its turn when the first fails.
+    std::promise<void> answer;
+    photos::PhotoLibrary::shared().queue().async(
+        [held = answer.get_future().share()] { held.wait(); });
+    tapAction(*sheet, GifOptionsViewController::livePhotoAction);
+    sheet->asset = media::URLAsset::make(foundation::Url::fileUrl(movie));
+    tapAction(*sheet, GifOptionsViewController::livePhotoAction);
+    answer.set_value();
+    photos::PhotoLibrary::shared().queue().sync([] {});
+    finishWork();
+
+    const auto shown = displays();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(messageText(shown.front()), failed) << "the first run's error comes first";
+    expectRunsOfProgressThenSaved({shown.begin() + 1, shown.end()}, 1);
+    const auto assets = newAssets();
+    ASSERT_EQ(assets.size(), 1u);
+    expectLivePhotoAsset(assets[0], 160, 120);
+}
+
 TEST_F(LivePhotoAction, APairWithoutALivePhotoObjectIsStillSaved) {
     const auto source = testsupport::makeMedia(
         "plain.mp4", "-f lavfi -i testsrc=size=160x120:rate=30:duration=1 -c:v libx264");
@@ -146,8 +189,7 @@ TEST_F(LivePhotoAction, AStreamedVideoIsNotConverted) {
     sheet->asset = media::URLAsset::make(*foundation::Url::parse(*gif.images->original->mp4));
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     finishWork();
-    EXPECT_EQ(messages(), std::vector<std::string>{std::string("error: ") +
-                                                   GifOptionsViewController::failureMessage});
+    EXPECT_EQ(messages(), std::vector<std::string>{failed});
     EXPECT_TRUE(newAssets().empty());
 }
 

@@ -357,8 +357,11 @@ TEST(PhotoLibrary, AnswersAuthorizationOnItsQueue) {
         AuthorizationStatus status;
     };
     const Case cases[] = {
-        {"authorized", AuthorizationStatus::authorized}, {"denied", AuthorizationStatus::denied},
-        {"restricted", AuthorizationStatus::restricted}, {"limited", AuthorizationStatus::limited},
+        {"authorized", AuthorizationStatus::authorized},
+        {"denied", AuthorizationStatus::denied},
+        {"restricted", AuthorizationStatus::restricted},
+        // The forms without an access level answer a limited grant as authorised.
+        {"limited", AuthorizationStatus::authorized},
         {"", AuthorizationStatus::authorized},
     };
     for (const auto& c : cases) {
