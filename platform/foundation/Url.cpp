@@ -195,13 +195,13 @@ std::optional<size_t> extensionDot(std::string_view path) {
 // one beginning "//" would be read as an authority, and without a scheme a first segment
 // holding ":" as a scheme. RFC 3986 (3.3, 4.2) writes such a path behind "/." or "./", which
 // names the same path.
-std::string unambiguousLeadingPath(std::string path, bool hasScheme) {
+std::string unambiguousLeadingPath(std::string_view path, bool hasScheme) {
     if (path.starts_with("//"))
-        return "/." + path;
-    const std::string_view firstSegment = std::string_view(path).substr(0, path.find('/'));
+        return "/." + std::string(path);
+    const std::string_view firstSegment = path.substr(0, path.find('/'));
     if (!hasScheme && firstSegment.find(':') != std::string_view::npos)
-        return "./" + path;
-    return path;
+        return "./" + std::string(path);
+    return std::string(path);
 }
 
 } // namespace
@@ -326,7 +326,7 @@ Url Url::appendingPathComponent(std::string_view component) const {
     std::string path = path_;
     std::string encoded = percentEncode(component, isPathCharacter);
     if (path.empty() && !authority_)
-        return withPercentEncodedPath(unambiguousLeadingPath(std::move(encoded), !scheme_.empty()));
+        return withPercentEncodedPath(unambiguousLeadingPath(encoded, !scheme_.empty()));
     if (path.empty() || path.back() != '/')
         path.push_back('/');
     while (!path.empty() && path.back() == '/' && !encoded.empty() && encoded.front() == '/')
