@@ -76,6 +76,17 @@ protected:
         sheet->asset = media::URLAsset::make(foundation::Url::fileUrl(movie));
         return sheet;
     }
+
+    // Taps Live Photo on a sheet playing the movie: one run, one Live Photo of that size.
+    void convertsToOneLivePhoto(const std::filesystem::path& movie, int width, int height) {
+        const auto sheet = sheetFor(movie);
+        tapAction(*sheet, GifOptionsViewController::livePhotoAction);
+        finishWork();
+        expectRunsOfProgressThenSaved(displays(), 1);
+        const auto assets = newAssets();
+        ASSERT_EQ(assets.size(), 1u);
+        expectLivePhotoAsset(assets[0], width, height);
+    }
 };
 
 TEST_F(LivePhotoAction, TurnsThePlayingVideoIntoOneLivePhoto) {
@@ -102,13 +113,7 @@ TEST_F(LivePhotoAction, ConvertsAnOddSizedSourceCroppedByAPixel) {
     const auto odd = testsupport::makeMedia(
         "odd.mp4", "-f lavfi -i testsrc=size=201x151:rate=30:duration=1 -pix_fmt yuv444p "
                    "-c:v libx264");
-    const auto sheet = sheetFor(odd);
-    tapAction(*sheet, GifOptionsViewController::livePhotoAction);
-    finishWork();
-    expectRunsOfProgressThenSaved(displays(), 1);
-    const auto assets = newAssets();
-    ASSERT_EQ(assets.size(), 1u);
-    expectLivePhotoAsset(assets[0], 200, 150);
+    convertsToOneLivePhoto(odd, 200, 150);
 }
 
 TEST_F(LivePhotoAction, TwoTapsMakeTwoLivePhotosOneAfterTheOther) {
@@ -126,14 +131,8 @@ TEST_F(LivePhotoAction, TwoTapsMakeTwoLivePhotosOneAfterTheOther) {
 TEST_F(LivePhotoAction, UnderLimitedAccessThePairIsSavedAllTheSame) {
     const auto source = testsupport::makeMedia(
         "limited.mp4", "-f lavfi -i testsrc=size=160x120:rate=30:duration=1 -c:v libx264");
-    const auto sheet = sheetFor(source);
     testsupport::ScopedEnv limited("VARNELO_PHOTOS_ACCESS", "limited");
-    tapAction(*sheet, GifOptionsViewController::livePhotoAction);
-    finishWork();
-    expectRunsOfProgressThenSaved(displays(), 1);
-    const auto assets = newAssets();
-    ASSERT_EQ(assets.size(), 1u);
-    expectLivePhotoAsset(assets[0], 160, 120);
+    convertsToOneLivePhoto(source, 160, 120);
 }
 
 TEST_F(LivePhotoAction, AFailedConversionGivesItsTurnToTheOneWaiting) {
