@@ -10,12 +10,28 @@ function(varnelo_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# varnelo_fenced_root(OUT DIR)
+# A folder in the build tree that holds only a link to DIR, so DIR's headers are included as
+# "<DIR's name>/<Header>.h" without the repository root, and with it every other layer, becoming
+# includable too.
+function(varnelo_fenced_root out dir)
+  get_filename_component(name ${dir} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${dir} ${root}/${name} SYMBOLIC)
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # varnelo_library(NAME SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A static library whose headers are included as "<module>/<Header>.h" from the folder above.
+# A static library whose headers are included as "<module>/<Header>.h" from the folder above;
+# a module at the repository root gets a fenced root of its own.
 function(varnelo_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  if(parent STREQUAL PROJECT_SOURCE_DIR)
+    varnelo_fenced_root(parent ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   target_include_directories(${name} PUBLIC ${parent})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
@@ -88,6 +104,7 @@ endfunction()
 function(varnelo_app_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  varnelo_fenced_root(root ${PROJECT_SOURCE_DIR}/Varnelo)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
