@@ -1,6 +1,6 @@
 #include "media/AssetReader.h"
 
-#include "imageio/PictureLimits.h"
+#include "libav/PictureLimits.h"
 #include "media/AssetResourceLoader.h"
 #include "media/MediaError.h"
 #include "media/MediaInput.h"
@@ -29,13 +29,6 @@ MediaTime durationOf(const AVFormatContext& format, double seconds) {
     }
     return {static_cast<int64_t>(std::llround(seconds * timescale)), timescale};
 }
-
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 
 } // namespace
 
@@ -157,7 +150,7 @@ foundation::Status AssetReader::openDecoder() {
     // One thread: libavcodec's decoding threads hand pictures over through atomics that the
     // thread sanitizer cannot see, and the encoder, not the decoder, sets the pace.
     decoder_->thread_count = 1;
-    imageio::limitPictureSize(*decoder_);
+    libav::limitPictureSize(*decoder_);
     if (const int opened = avcodec_open2(decoder_.get(), codec, nullptr); opened < 0)
         return avError(opened, "cannot open the decoder");
     return {};
@@ -191,7 +184,7 @@ bool AssetReader::readPacket() {
 std::optional<SampleBuffer> AssetReader::nextPacket() {
     if (!readPacket())
         return std::nullopt;
-    std::shared_ptr<AVPacket> copy(av_packet_clone(packet_.get()), PacketDeleter{});
+    std::shared_ptr<AVPacket> copy(av_packet_clone(packet_.get()), libav::PacketFreer{});
     if (!copy) {
         fail(mediaError("out of memory for a packet"));
         return std::nullopt;
@@ -201,7 +194,7 @@ std::optional<SampleBuffer> AssetReader::nextPacket() {
 }
 
 std::optional<SampleBuffer> AssetReader::nextPicture() {
-    std::shared_ptr<AVFrame> frame(av_frame_alloc(), FrameDeleter{});
+    std::shared_ptr<AVFrame> frame(av_frame_alloc(), libav::FrameFreer{});
     if (!frame) {
         fail(mediaError("out of memory for a picture"));
         return std::nullopt;

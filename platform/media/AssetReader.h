@@ -79,8 +79,8 @@ private:
     // The output, used by the reading thread only.
     int streamIndex_ = -1;
     OutputMode mode_ = OutputMode::passthrough;
-    detail::CodecContextPtr decoder_;
-    detail::PacketPtr packet_;
+    libav::CodecContextPtr decoder_;
+    libav::PacketPtr packet_;
     bool drained_ = false;
     std::vector<detail::MetadataKey> metadataKeys_;
 

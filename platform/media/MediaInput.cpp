@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-#include "imageio/PictureLimits.h"
+#include "libav/PictureLimits.h"
 #include "media/MediaError.h"
 
 namespace media::detail {
@@ -66,7 +66,7 @@ foundation::Expected<AVDictionary*> inputOptions(Source source) {
 // probe would otherwise decode a picture of any size whole before a check of ours.
 int setProbeOptions(AVDictionary** options) {
     const int set = av_dict_set(options, "threads", "1", 0);
-    return set < 0 ? set : imageio::addPictureSizeLimit(options);
+    return set < 0 ? set : libav::addPictureSizeLimit(options);
 }
 
 int interruptRequested(void* opaque) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/LibavHandles.h"
+#include "libav/Handles.h"
 
 #include <array>
 #include <cstdint>
