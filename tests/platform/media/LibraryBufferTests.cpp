@@ -6,7 +6,7 @@
 #include "imageio/ImageScaling.h"
 #include "imageio/JpegEncoder.h"
 #include "libav/PixelConversion.h"
-#include "media/FrameScaler.h"
+#include "media/internal/FrameScaler.h"
 
 #include <gtest/gtest.h>
 

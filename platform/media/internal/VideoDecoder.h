@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "libav/Handles.h"
-#include "media/MediaInput.h"
+#include "media/internal/MediaInput.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "media/VideoDecoder.h"
+#include "media/internal/VideoDecoder.h"
 
 #include "libav/PictureLimits.h"
 #include "media/MediaError.h"

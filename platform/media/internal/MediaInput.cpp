@@ -1,4 +1,4 @@
-#include "media/MediaInput.h"
+#include "media/internal/MediaInput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +10,7 @@ extern "C" {
 
 #include "libav/PictureLimits.h"
 #include "media/MediaError.h"
+#include "media/internal/LibavConversions.h"
 
 namespace media::detail {
 namespace {
@@ -71,19 +72,6 @@ int setProbeOptions(AVDictionary** options) {
 
 int interruptRequested(void* opaque) {
     return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
-}
-
-MediaType mediaTypeOf(AVMediaType type) {
-    switch (type) {
-    case AVMEDIA_TYPE_VIDEO:
-        return MediaType::video;
-    case AVMEDIA_TYPE_AUDIO:
-        return MediaType::audio;
-    case AVMEDIA_TYPE_SUBTITLE:
-        return MediaType::subtitle;
-    default:
-        return MediaType::other;
-    }
 }
 
 // The container's matrix is the QuickTime one, which reads like an affine transform in row

@@ -1,4 +1,4 @@
-#include "media/FrameScaler.h"
+#include "media/internal/FrameScaler.h"
 
 #include "libav/PixelConversion.h"
 #include "media/MediaError.h"
