@@ -2,6 +2,7 @@
 
 #include "Varnelo/detail/EventTitle.h"
 #include "Varnelo/detail/LivePhotoRuns.h"
+#include "Varnelo/media/LivePhoto.h"
 #include "Varnelo/media/MediaRead.h"
 #include "Varnelo/media/SafeFileName.h"
 #include "dispatch/Queue.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Varnelo/media/LivePhoto.h"
+#include "Varnelo/media/LivePhotoResources.h"
 #include "Varnelo/service/GifContent.h"
 #include "foundation/Url.h"
 #include "media/URLAsset.h"
@@ -14,6 +14,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace photos {
+class LivePhoto;
+} // namespace photos
 
 namespace varnelo {
 

@@ -6,7 +6,10 @@
 #include "foundation/Uuid.h"
 #include "imageio/ExifWriter.h"
 #include "imageio/JpegEncoder.h"
+#include "media/AssetReader.h"
+#include "media/AssetWriter.h"
 #include "media/ImageGenerator.h"
+#include "media/MetadataItem.h"
 #include "photos/AssetCreationRequest.h"
 #include "photos/LivePhoto.h"
 #include "photos/PhotoLibrary.h"
@@ -45,7 +48,7 @@ std::optional<media::MediaTime> stillImageTime(const foundation::Url& videoUrl) 
     const auto tracks = reader->tracks(media::MediaType::other);
     const auto metadataTrack = std::find_if(tracks.begin(), tracks.end(), [&](const auto& track) {
         const auto format = reader->formatDescription(track);
-        return format && format->codecTag == MKTAG('m', 'e', 'b', 'x');
+        return format && format->codecTag == media::fourCharacterCode("mebx");
     });
     if (metadataTrack == tracks.end() ||
         !reader->addOutput(*metadataTrack, media::AssetReader::OutputMode::passthrough) ||
@@ -365,9 +368,10 @@ void LivePhoto::writePairedVideo(const std::string& assetIdentifier,
     }
     videoReader = *reader;
     videoReader->addOutput(videoTrack, media::AssetReader::OutputMode::decoded);
-    const AVRational frameRate = format->frameRate.num > 0
-                                     ? format->frameRate
-                                     : AVRational{static_cast<int>(videoTrack.nominalFrameRate), 1};
+    const media::Rational frameRate =
+        format->frameRate.num > 0
+            ? format->frameRate
+            : media::Rational{static_cast<int>(videoTrack.nominalFrameRate), 1};
     auto videoInput =
         assetWriter->addVideoInput({encodableLength(format->width), encodableLength(format->height),
                                     format->matrix, format->timeBase, frameRate});

@@ -1,10 +1,8 @@
 #pragma once
 
+#include "Varnelo/media/LivePhotoResources.h"
 #include "dispatch/Queue.h"
 #include "foundation/Url.h"
-#include "media/AssetReader.h"
-#include "media/AssetWriter.h"
-#include "media/MetadataItem.h"
 #include "photos/LivePhoto.h"
 
 #include <deque>
@@ -14,15 +12,12 @@
 #include <optional>
 #include <string>
 
+namespace media {
+class AssetReader;
+class AssetWriter;
+} // namespace media
+
 namespace varnelo {
-
-// The two files of a Live Photo: the still and the movie, paired by one asset identifier.
-struct LivePhotoResources {
-    foundation::Url pairedImage;
-    foundation::Url pairedVideo;
-
-    bool operator==(const LivePhotoResources&) const = default;
-};
 
 // Turns a short local video into a Live Photo: a JPEG whose maker note carries a fresh asset
 // identifier and a QuickTime movie whose metadata carries the same identifier and marks the

@@ -4,7 +4,9 @@
 #include "imageio/ImageFormat.h"
 #include "imageio/ImageIOError.h"
 #include "imageio/PictureLimits.h"
-#include "imageio/PixelConversion.h"
+#include "libav/Handles.h"
+#include "libav/PictureLimits.h"
+#include "libav/PixelConversion.h"
 
 #include <cstring>
 #include <string>
@@ -12,7 +14,6 @@
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/error.h>
 }
 
@@ -24,15 +25,7 @@ struct TurboJpegDeleter {
 };
 using TurboJpegHandle = std::unique_ptr<void, TurboJpegDeleter>;
 
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
+using ImageResult = foundation::Expected<std::shared_ptr<const graphics::Image>>;
 
 foundation::Error libavError(int code, const std::string& what) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -72,13 +65,13 @@ ImageResult decodeWithLibav(AVCodecID codecId, std::string_view bytes) {
     const AVCodec* codec = avcodec_find_decoder(codecId);
     if (!codec)
         return makeError(ErrorCode::corruptData, "no decoder for the format");
-    std::unique_ptr<AVCodecContext, CodecContextDeleter> context(avcodec_alloc_context3(codec));
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    libav::CodecContextPtr context(avcodec_alloc_context3(codec));
+    libav::PacketPtr packet(av_packet_alloc());
+    libav::FramePtr frame(av_frame_alloc());
     if (!context || !packet || !frame)
         return makeError(ErrorCode::corruptData, "out of memory");
     context->thread_count = 1;
-    limitPictureSize(*context);
+    libav::limitPictureSize(*context);
     if (int result = avcodec_open2(context.get(), codec, nullptr); result < 0)
         return libavError(result, "opening the decoder");
 
@@ -94,10 +87,10 @@ ImageResult decodeWithLibav(AVCodecID codecId, std::string_view bytes) {
     if (frame->width <= 0 || frame->height <= 0)
         return makeError(ErrorCode::corruptData, "image data: no picture size");
 
-    const SourcePixels source{frame->data, frame->linesize,
-                              static_cast<AVPixelFormat>(frame->format), frame->width,
-                              frame->height};
-    return convertToRgba(source, frame->width, frame->height);
+    const libav::SourcePixels source{frame->data, frame->linesize,
+                                     static_cast<AVPixelFormat>(frame->format), frame->width,
+                                     frame->height};
+    return libav::convertToRgba(source, frame->width, frame->height);
 }
 
 } // namespace

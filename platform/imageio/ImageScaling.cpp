@@ -1,6 +1,6 @@
 #include "imageio/ImageScaling.h"
 
-#include "imageio/PixelConversion.h"
+#include "libav/PixelConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +37,9 @@ foundation::Expected<std::shared_ptr<const graphics::Image>>
 resizeImage(const graphics::Image& image, PixelSize size) {
     const uint8_t* const planes[4] = {image.rgba().data(), nullptr, nullptr, nullptr};
     const int lineSizes[4] = {image.stride(), 0, 0, 0};
-    const SourcePixels source{planes, lineSizes, AV_PIX_FMT_RGBA, image.pixelWidth(),
-                              image.pixelHeight()};
-    return convertToRgba(source, size.width, size.height);
+    const libav::SourcePixels source{planes, lineSizes, AV_PIX_FMT_RGBA, image.pixelWidth(),
+                                     image.pixelHeight()};
+    return libav::convertToRgba(source, size.width, size.height);
 }
 
 foundation::Expected<std::shared_ptr<const graphics::Image>>

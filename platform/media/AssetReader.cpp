@@ -1,10 +1,12 @@
 #include "media/AssetReader.h"
 
-#include "imageio/PictureLimits.h"
+#include "libav/PictureLimits.h"
 #include "media/AssetResourceLoader.h"
 #include "media/MediaError.h"
-#include "media/MediaInput.h"
 #include "media/MetadataKeyTable.h"
+#include "media/internal/LibavConversions.h"
+#include "media/internal/MediaInput.h"
+#include "media/internal/SampleBufferContents.h"
 
 #include <cmath>
 #include <cstring>
@@ -30,13 +32,6 @@ MediaTime durationOf(const AVFormatContext& format, double seconds) {
     return {static_cast<int64_t>(std::llround(seconds * timescale)), timescale};
 }
 
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
 } // namespace
 
 foundation::Expected<std::shared_ptr<AssetReader>> AssetReader::make(const foundation::Url& url) {
@@ -54,7 +49,12 @@ foundation::Expected<std::shared_ptr<AssetReader>> AssetReader::make(const found
     return reader;
 }
 
-AssetReader::AssetReader(Key) {}
+struct AssetReader::OutputState {
+    libav::CodecContextPtr decoder;
+    libav::PacketPtr packet;
+};
+
+AssetReader::AssetReader(Key) : output_(std::make_unique<OutputState>()) {}
 
 AssetReader::~AssetReader() = default;
 
@@ -74,15 +74,15 @@ std::optional<FormatDescription> AssetReader::formatDescription(const AssetTrack
             continue;
         const AVCodecParameters& parameters = *stream.codecpar;
         FormatDescription description;
-        description.mediaType = parameters.codec_type;
-        description.codec = parameters.codec_id;
+        description.mediaType = detail::mediaTypeOf(parameters.codec_type);
+        description.codec = detail::codecOf(parameters.codec_id);
         description.codecTag = parameters.codec_tag;
         description.width = parameters.width;
         description.height = parameters.height;
-        description.frameRate = stream.avg_frame_rate;
+        description.frameRate = detail::fromLibav(stream.avg_frame_rate);
         description.channels = parameters.ch_layout.nb_channels;
         description.sampleRate = parameters.sample_rate;
-        description.timeBase = stream.time_base;
+        description.timeBase = detail::fromLibav(stream.time_base);
         if (parameters.extradata != nullptr)
             description.extradata.assign(reinterpret_cast<const char*>(parameters.extradata),
                                          parameters.extradata_size);
@@ -127,8 +127,8 @@ bool AssetReader::startReading() {
     for (unsigned i = 0; i < format.nb_streams; ++i)
         format.streams[i]->discard =
             static_cast<int>(i) == streamIndex_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    packet_.reset(av_packet_alloc());
-    if (!packet_) {
+    output_->packet.reset(av_packet_alloc());
+    if (!output_->packet) {
         fail(mediaError("out of memory for a packet"));
         return false;
     }
@@ -147,18 +147,18 @@ foundation::Status AssetReader::openDecoder() {
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (codec == nullptr)
         return mediaError("no decoder for the video");
-    decoder_.reset(avcodec_alloc_context3(codec));
-    if (!decoder_)
+    output_->decoder.reset(avcodec_alloc_context3(codec));
+    if (!output_->decoder)
         return mediaError("out of memory for a decoder");
-    if (const int copied = avcodec_parameters_to_context(decoder_.get(), stream.codecpar);
+    if (const int copied = avcodec_parameters_to_context(output_->decoder.get(), stream.codecpar);
         copied < 0)
         return avError(copied, "cannot set up the decoder");
-    decoder_->pkt_timebase = stream.time_base;
+    output_->decoder->pkt_timebase = stream.time_base;
     // One thread: libavcodec's decoding threads hand pictures over through atomics that the
     // thread sanitizer cannot see, and the encoder, not the decoder, sets the pace.
-    decoder_->thread_count = 1;
-    imageio::limitPictureSize(*decoder_);
-    if (const int opened = avcodec_open2(decoder_.get(), codec, nullptr); opened < 0)
+    output_->decoder->thread_count = 1;
+    libav::limitPictureSize(*output_->decoder);
+    if (const int opened = avcodec_open2(output_->decoder.get(), codec, nullptr); opened < 0)
         return avError(opened, "cannot open the decoder");
     return {};
 }
@@ -174,8 +174,8 @@ std::optional<SampleBuffer> AssetReader::copyNextSampleBuffer() {
 
 bool AssetReader::readPacket() {
     while (true) {
-        av_packet_unref(packet_.get());
-        const int read = av_read_frame(input_->format(), packet_.get());
+        av_packet_unref(output_->packet.get());
+        const int read = av_read_frame(input_->format(), output_->packet.get());
         if (read == AVERROR_EOF)
             return false;
         if (read < 0) {
@@ -183,7 +183,7 @@ bool AssetReader::readPacket() {
                 fail(input_->failure(read, "cannot read the media"));
             return false;
         }
-        if (packet_->stream_index == streamIndex_)
+        if (output_->packet->stream_index == streamIndex_)
             return true;
     }
 }
@@ -191,26 +191,27 @@ bool AssetReader::readPacket() {
 std::optional<SampleBuffer> AssetReader::nextPacket() {
     if (!readPacket())
         return std::nullopt;
-    std::shared_ptr<AVPacket> copy(av_packet_clone(packet_.get()), PacketDeleter{});
+    libav::PacketPtr copy(av_packet_clone(output_->packet.get()));
     if (!copy) {
         fail(mediaError("out of memory for a packet"));
         return std::nullopt;
     }
-    return SampleBuffer{nullptr, std::move(copy),
-                        input_->format()->streams[streamIndex_]->time_base};
+    return SampleBuffer{nullptr, std::make_shared<const CompressedSample>(std::move(copy)),
+                        detail::fromLibav(input_->format()->streams[streamIndex_]->time_base)};
 }
 
 std::optional<SampleBuffer> AssetReader::nextPicture() {
-    std::shared_ptr<AVFrame> frame(av_frame_alloc(), FrameDeleter{});
+    libav::FramePtr frame(av_frame_alloc());
     if (!frame) {
         fail(mediaError("out of memory for a picture"));
         return std::nullopt;
     }
     while (!stop_->load()) {
-        const int received = avcodec_receive_frame(decoder_.get(), frame.get());
+        const int received = avcodec_receive_frame(output_->decoder.get(), frame.get());
         if (received == 0)
-            return SampleBuffer{std::move(frame), nullptr,
-                                input_->format()->streams[streamIndex_]->time_base};
+            return SampleBuffer{
+                std::make_shared<const DecodedPicture>(std::move(frame)), nullptr,
+                detail::fromLibav(input_->format()->streams[streamIndex_]->time_base)};
         if (received == AVERROR_EOF)
             return std::nullopt;
         if (received != AVERROR(EAGAIN)) {
@@ -223,7 +224,8 @@ std::optional<SampleBuffer> AssetReader::nextPicture() {
         if (status() != Status::reading)
             return std::nullopt;
         drained_ = !more;
-        const int sent = avcodec_send_packet(decoder_.get(), more ? packet_.get() : nullptr);
+        const int sent =
+            avcodec_send_packet(output_->decoder.get(), more ? output_->packet.get() : nullptr);
         if (sent < 0 && sent != AVERROR_INVALIDDATA) {
             fail(avError(sent, "cannot decode the video"));
             return std::nullopt;
@@ -234,9 +236,9 @@ std::optional<SampleBuffer> AssetReader::nextPicture() {
 
 std::optional<TimedMetadataGroup>
 AssetReader::timedMetadataGroup(const SampleBuffer& sample) const {
-    if (metadataKeys_.empty() || !sample.packet || sample.timeBase.num != 1)
+    if (metadataKeys_.empty() || !sample.compressed || sample.timeBase.num != 1)
         return std::nullopt;
-    const AVPacket& packet = *sample.packet;
+    const AVPacket& packet = sample.compressed->packet();
     const int32_t timescale = sample.timeBase.den;
     const int64_t start = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
     int64_t duration = packet.duration;

@@ -79,8 +79,9 @@ private:
     // The output, used by the reading thread only.
     int streamIndex_ = -1;
     OutputMode mode_ = OutputMode::passthrough;
-    detail::CodecContextPtr decoder_;
-    detail::PacketPtr packet_;
+    // Its decoder and packet, libav objects that only AssetReader.cpp sees.
+    struct OutputState;
+    const std::unique_ptr<OutputState> output_;
     bool drained_ = false;
     std::vector<detail::MetadataKey> metadataKeys_;
 

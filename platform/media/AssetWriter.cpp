@@ -2,7 +2,8 @@
 
 #include "media/MediaError.h"
 #include "media/QuickTimeWriter.h"
-#include "media/VideoEncoder.h"
+#include "media/internal/LibavConversions.h"
+#include "media/internal/VideoEncoder.h"
 
 #include <filesystem>
 
@@ -25,8 +26,9 @@ AssetWriter::~AssetWriter() = default;
 
 foundation::Expected<std::shared_ptr<AssetWriterInput>>
 AssetWriter::addVideoInput(const VideoSettings& settings) {
-    auto encoder = detail::VideoEncoder::make(
-        {settings.width, settings.height, settings.timeBase, settings.frameRate});
+    auto encoder = detail::VideoEncoder::make({settings.width, settings.height,
+                                               detail::toLibav(settings.timeBase),
+                                               detail::toLibav(settings.frameRate)});
     if (!encoder)
         return encoder.error();
     auto input = AssetWriterInput::make(weak_from_this(), AssetWriterInput::Kind::video);
@@ -44,7 +46,7 @@ AssetWriter::addVideoInput(const VideoSettings& settings) {
 
 foundation::Expected<std::shared_ptr<AssetWriterInput>>
 AssetWriter::addPassthroughInput(const FormatDescription& source) {
-    if (source.codec != AV_CODEC_ID_AAC || source.extradata.empty())
+    if (source.codec != Codec::aac || source.extradata.empty())
         return mediaError("only AAC audio is copied into a movie");
     auto input = AssetWriterInput::make(weak_from_this(), AssetWriterInput::Kind::passthrough);
     const int timescale = source.sampleRate > 0 ? source.sampleRate : source.timeBase.den;

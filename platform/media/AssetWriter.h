@@ -4,6 +4,7 @@
 #include "foundation/Url.h"
 #include "media/AssetWriterInput.h"
 #include "media/MetadataItem.h"
+#include "media/Rational.h"
 #include "media/SampleBuffer.h"
 
 #include <array>
@@ -37,8 +38,8 @@ public:
         int height = 0;
         std::array<int32_t, 9> matrix{0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000};
         // The track's time scale and picture rate.
-        AVRational timeBase{1, 600};
-        AVRational frameRate{30, 1};
+        Rational timeBase{1, 600};
+        Rational frameRate{30, 1};
     };
 
     // Creates the file (replacing one that is there). Only "file:" addresses.

@@ -3,7 +3,9 @@
 #include "media/AssetWriter.h"
 #include "media/MediaError.h"
 #include "media/QuickTimeWriter.h"
-#include "media/VideoEncoder.h"
+#include "media/internal/LibavConversions.h"
+#include "media/internal/SampleBufferContents.h"
+#include "media/internal/VideoEncoder.h"
 
 namespace media {
 
@@ -62,7 +64,7 @@ bool AssetWriterInput::appendPicture(AssetWriter& writer, const SampleBuffer& sa
         writer.fail(mediaError("a video input takes pictures"));
         return false;
     }
-    auto pictures = encoder_->encode(*sample.picture, sample.timeBase);
+    auto pictures = encoder_->encode(sample.picture->frame(), detail::toLibav(sample.timeBase));
     if (!pictures) {
         writer.fail(pictures.error());
         return false;
@@ -75,19 +77,20 @@ bool AssetWriterInput::appendPicture(AssetWriter& writer, const SampleBuffer& sa
 }
 
 bool AssetWriterInput::appendPacket(AssetWriter& writer, const SampleBuffer& sample) {
-    if (!sample.packet) {
+    if (!sample.compressed) {
         writer.fail(mediaError("a passthrough input takes compressed samples"));
         return false;
     }
-    const AVPacket& packet = *sample.packet;
+    const AVPacket& packet = sample.compressed->packet();
+    const AVRational sampleBase = detail::toLibav(sample.timeBase);
     const AVRational trackBase{1, timescale_};
     const int64_t presentation = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
     const int64_t decode = packet.dts != AV_NOPTS_VALUE ? packet.dts : presentation;
     return writer.appendSample(
         track_, std::string_view(reinterpret_cast<const char*>(packet.data), packet.size),
-        av_rescale_q(decode, sample.timeBase, trackBase),
-        av_rescale_q(presentation, sample.timeBase, trackBase),
-        av_rescale_q(packet.duration, sample.timeBase, trackBase),
+        av_rescale_q(decode, sampleBase, trackBase),
+        av_rescale_q(presentation, sampleBase, trackBase),
+        av_rescale_q(packet.duration, sampleBase, trackBase),
         (packet.flags & AV_PKT_FLAG_KEY) != 0);
 }
 

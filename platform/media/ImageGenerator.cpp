@@ -1,8 +1,9 @@
 #include "media/ImageGenerator.h"
 
 #include "media/AssetReader.h"
-#include "media/FrameScaler.h"
 #include "media/MediaError.h"
+#include "media/internal/FrameScaler.h"
+#include "media/internal/SampleBufferContents.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,7 @@ ImageGenerator::copyImage(MediaTime time) const {
         return mediaError("no picture near " + std::to_string(requested) + " s");
 
     detail::FrameScaler scaler;
-    const AVFrame& picture = *shown->picture;
+    const AVFrame& picture = shown->picture->frame();
     const int width = cropWidth > 0 ? std::min(cropWidth, picture.width) : picture.width;
     const int height = cropHeight > 0 ? std::min(cropHeight, picture.height) : picture.height;
     auto image = scaler.scaleTopLeft(picture, width, height, width, height);

@@ -2,7 +2,7 @@
 
 #include "dispatch/Queue.h"
 #include "foundation/NotificationCenter.h"
-#include "media/ItemFrameSource.h"
+#include "media/internal/ItemFrameSource.h"
 
 #include <cassert>
 #include <string>

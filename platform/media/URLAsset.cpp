@@ -1,7 +1,7 @@
 #include "media/URLAsset.h"
 
 #include "dispatch/Queue.h"
-#include "media/MediaInput.h"
+#include "media/internal/MediaInput.h"
 
 #include <algorithm>
 

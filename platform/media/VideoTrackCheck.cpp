@@ -1,7 +1,7 @@
 #include "media/VideoTrackCheck.h"
 
 #include "media/MediaError.h"
-#include "media/MediaInput.h"
+#include "media/internal/MediaInput.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,14 +1,14 @@
 #include "photos/MovieProbe.h"
 
 #include "imageio/PictureLimits.h"
+#include "libav/Handles.h"
+#include "libav/PictureLimits.h"
 #include "photos/PhotosError.h"
 
 #include <memory>
 #include <string>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
@@ -16,19 +16,6 @@ extern "C" {
 
 namespace photos {
 namespace {
-
-struct InputDeleter {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct DecoderDeleter {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
 
 struct PictureSize {
     int width = 0;
@@ -89,16 +76,16 @@ foundation::Expected<PictureSize> decodedPictureSize(AVFormatContext& input, AVS
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (!codec)
         return notAMovie(file, "no decoder for its picture");
-    std::unique_ptr<AVCodecContext, DecoderDeleter> decoder(avcodec_alloc_context3(codec));
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    libav::CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    libav::PacketPtr packet(av_packet_alloc());
+    libav::FramePtr frame(av_frame_alloc());
     if (!decoder || !packet || !frame)
         return makeError(ErrorCode::internalError, "out of memory");
     if (const int copied = avcodec_parameters_to_context(decoder.get(), stream.codecpar);
         copied < 0)
         return notAMovie(file, libavText(copied));
     decoder->thread_count = 1;
-    imageio::limitPictureSize(*decoder);
+    libav::limitPictureSize(*decoder);
     if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
         return notAMovie(file, libavText(opened));
     for (unsigned i = 0; i < input.nb_streams; ++i)
@@ -134,7 +121,7 @@ foundation::Expected<MovieInfo> probeMovie(const std::filesystem::path& file) {
     av_dict_free(&options);
     if (result < 0)
         return notAMovie(file, libavText(result));
-    std::unique_ptr<AVFormatContext, InputDeleter> input(opened);
+    libav::FormatContextPtr input(opened);
 
     AVStream* stream = pictureStream(*input);
     if (!stream)

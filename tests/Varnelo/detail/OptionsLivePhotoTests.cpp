@@ -2,6 +2,7 @@
 // sanitizer, so they run in the plain test build only.
 
 #include "OptionsFixture.h"
+#include "Varnelo/media/LivePhoto.h"
 #include "dispatch/MainLoop.h"
 #include "foundation/Sandbox.h"
 #include "photos/PhotoLibrary.h"

@@ -5,8 +5,8 @@
 #include "imageio/ImageDecoder.h"
 #include "imageio/ImageScaling.h"
 #include "imageio/JpegEncoder.h"
-#include "imageio/PixelConversion.h"
-#include "media/FrameScaler.h"
+#include "libav/PixelConversion.h"
+#include "media/internal/FrameScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -142,10 +142,10 @@ TEST(LibraryBuffers, PixelConversionFillsImagesOfEveryWidth) {
     for (const auto& scaling : scalings()) {
         SCOPED_TRACE(describe(scaling));
         const auto frame = splitFrame(scaling.source);
-        const imageio::SourcePixels source{frame->data, frame->linesize, AV_PIX_FMT_YUV420P,
-                                           scaling.source.width, scaling.source.height};
+        const libav::SourcePixels source{frame->data, frame->linesize, AV_PIX_FMT_YUV420P,
+                                         scaling.source.width, scaling.source.height};
         auto image =
-            imageio::convertToRgba(source, scaling.destination.width, scaling.destination.height);
+            libav::convertToRgba(source, scaling.destination.width, scaling.destination.height);
         ASSERT_TRUE(image) << image.error().description;
         expectSplitPicture(**image, scaling.destination, checkedFor(scaling), yuvTolerance);
     }

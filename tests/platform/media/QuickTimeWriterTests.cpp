@@ -1,5 +1,6 @@
 #include "media/AssetReader.h"
 #include "media/AssetWriter.h"
+#include "media/internal/SampleBufferContents.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "platform/media/MovieFixtures.h"
 #include "support/TestSupport.h"
@@ -54,7 +55,8 @@ std::filesystem::path reencode(const std::filesystem::path& source, int width, i
 }
 
 // A movie of one grey 64×48 picture that, like a generated one, carries no duration.
-std::filesystem::path onePictureWithoutDuration(const std::string& name, AVRational frameRate) {
+std::filesystem::path onePictureWithoutDuration(const std::string& name,
+                                                media::Rational frameRate) {
     const auto destination = testsupport::sandbox() / name;
     auto writer = media::AssetWriter::make(foundation::Url::fileUrl(destination));
     if (!writer)
@@ -64,8 +66,7 @@ std::filesystem::path onePictureWithoutDuration(const std::string& name, AVRatio
     settings.height = 48;
     settings.frameRate = frameRate;
     auto input = (*writer)->addVideoInput(settings);
-    std::shared_ptr<AVFrame> picture(av_frame_alloc(),
-                                     [](AVFrame* frame) { av_frame_free(&frame); });
+    libav::FramePtr picture(av_frame_alloc());
     picture->format = AV_PIX_FMT_YUV420P;
     picture->width = settings.width;
     picture->height = settings.height;
@@ -76,7 +77,10 @@ std::filesystem::path onePictureWithoutDuration(const std::string& name, AVRatio
                     picture->linesize[plane] *
                         (plane == 0 ? settings.height : settings.height / 2));
     picture->pts = 0;
-    if (!(*input)->append({picture, nullptr, settings.timeBase}))
+    const media::SampleBuffer sample{
+        std::make_shared<const media::DecodedPicture>(std::move(picture)), nullptr,
+        settings.timeBase};
+    if (!(*input)->append(sample))
         throw std::runtime_error("cannot append the picture");
     finishWriting(**writer);
     return destination;

@@ -1,7 +1,8 @@
 #include "media/AssetReader.h"
 #include "media/AssetResourceLoader.h"
-#include "media/MediaInput.h"
-#include "media/VideoDecoder.h"
+#include "media/internal/MediaInput.h"
+#include "media/internal/SampleBufferContents.h"
+#include "media/internal/VideoDecoder.h"
 #include "platform/media/MovieFixtures.h"
 
 #include <algorithm>
@@ -91,7 +92,8 @@ std::optional<PictureSize> firstReadPicture(const std::filesystem::path& path) {
     auto sample = (*reader)->copyNextSampleBuffer();
     if (!sample || !sample->picture)
         return std::nullopt;
-    return PictureSize{sample->picture->width, sample->picture->height};
+    const AVFrame& picture = sample->picture->frame();
+    return PictureSize{picture.width, picture.height};
 }
 
 // The messages libav logs while it lives, whatever the log level.

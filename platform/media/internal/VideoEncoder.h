@@ -3,7 +3,7 @@
 // Internal to media: H.264 encoding with libx264 for the asset writer.
 
 #include "foundation/Error.h"
-#include "media/LibavHandles.h"
+#include "libav/Handles.h"
 
 #include <map>
 #include <memory>
@@ -59,10 +59,10 @@ private:
     [[nodiscard]] int64_t durationOf(const AVFrame& frame, AVRational timeBase) const;
     [[nodiscard]] int64_t takeDuration(int64_t presentationTime);
 
-    CodecContextPtr codec_;
-    PacketPtr packet_;
-    FramePtr conversion_;
-    ScalerPtr scaler_;
+    libav::CodecContextPtr codec_;
+    libav::PacketPtr packet_;
+    libav::FramePtr conversion_;
+    libav::ScalerPtr scaler_;
     std::string configuration_;
     int64_t lastPresentationTime_ = AV_NOPTS_VALUE;
     // The durations of the pictures the encoder still holds, by presentation time: libx264

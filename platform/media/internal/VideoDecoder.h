@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/Error.h"
-#include "media/LibavHandles.h"
-#include "media/MediaInput.h"
+#include "libav/Handles.h"
+#include "media/internal/MediaInput.h"
 
 #include <memory>
 
@@ -37,11 +37,11 @@ private:
 
     std::unique_ptr<MediaInput> input_;
     AVStream* stream_ = nullptr;
-    CodecContextPtr codec_;
-    FramePtr frame_;
+    libav::CodecContextPtr codec_;
+    libav::FramePtr frame_;
     // Receives each frame, so a failed or final receive never empties the held one.
-    FramePtr incoming_;
-    PacketPtr packet_;
+    libav::FramePtr incoming_;
+    libav::PacketPtr packet_;
     bool hasFrame_ = false;
     double frameTime_ = 0;
     double frameDuration_ = 0;

@@ -11,7 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace media::detail {
+namespace libav {
 
 struct FormatContextCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -44,4 +44,4 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 using IoContextPtr = std::unique_ptr<AVIOContext, IoContextFreer>;
 
-} // namespace media::detail
+} // namespace libav

@@ -1,22 +1,21 @@
-#include "imageio/PixelConversion.h"
+#include "libav/PixelConversion.h"
 
 #include "imageio/ImageIOError.h"
 #include "imageio/PictureLimits.h"
+#include "libav/Handles.h"
 
 #include <string>
 #include <vector>
 
 extern "C" {
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
-namespace imageio {
+namespace libav {
 namespace {
 
-struct ScalerDeleter {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
+using imageio::ErrorCode;
+using imageio::makeError;
 
 // libswscale's vector code stores whole blocks of pixels, so it writes past the last pixel of
 // a row (up to 56 bytes for RGBA rows packed back to back). It expects rows laid out as libav
@@ -40,22 +39,14 @@ std::string sizeText(int width, int height) {
 
 } // namespace
 
-foundation::Status checkPixelSize(int width, int height) {
-    if (!isPictureSizeAllowed(width, height))
-        return makeError(ErrorCode::unsupportedSize,
-                         "unsupported image size " + sizeText(width, height));
-    return {};
-}
-
 ImageResult convertToRgba(const SourcePixels& source, int width, int height) {
-    if (auto status = checkPixelSize(width, height); !status)
+    if (auto status = imageio::checkPixelSize(width, height); !status)
         return status.error();
     // Full chroma interpolation and accurate rounding keep a same-size conversion exact for
     // RGB sources; bicubic filtering scales the kernel with the factor, so shrinking averages.
     const int flags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
-    std::unique_ptr<SwsContext, ScalerDeleter> scaler(
-        sws_getContext(source.width, source.height, source.format, width, height, AV_PIX_FMT_RGBA,
-                       flags, nullptr, nullptr, nullptr));
+    ScalerPtr scaler(sws_getContext(source.width, source.height, source.format, width, height,
+                                    AV_PIX_FMT_RGBA, flags, nullptr, nullptr, nullptr));
     if (!scaler)
         return makeError(ErrorCode::encodingFailed, std::string("cannot convert ") +
                                                         av_get_pix_fmt_name(source.format) + " " +
@@ -65,7 +56,7 @@ ImageResult convertToRgba(const SourcePixels& source, int width, int height) {
 }
 
 ImageResult scaleIntoImage(SwsContext& scaler, const SourcePixels& source, int width, int height) {
-    if (auto status = checkPixelSize(width, height); !status)
+    if (auto status = imageio::checkPixelSize(width, height); !status)
         return status.error();
     AlignedPicture picture;
     if (const int made = av_image_alloc(picture.planes, picture.lineSizes, width, height,
@@ -86,4 +77,4 @@ ImageResult scaleIntoImage(SwsContext& scaler, const SourcePixels& source, int w
     return graphics::Image::make(width, height, std::move(rgba));
 }
 
-} // namespace imageio
+} // namespace libav

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/Error.h"
-#include "media/FrameScaler.h"
 #include "media/URLAsset.h"
-#include "media/VideoDecoder.h"
 #include "media/VideoFrame.h"
+#include "media/internal/FrameScaler.h"
+#include "media/internal/VideoDecoder.h"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "media/VideoEncoder.h"
+#include "media/internal/VideoEncoder.h"
 
 #include "media/H264Format.h"
 #include "media/MediaError.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-// The one place that drives libswscale: image decoding and resizing here, and the media
-// module's video frames through scaleIntoImage.
+// The one place that drives libswscale into our images: image decoding and resizing in imageio,
+// and the media module's video frames through scaleIntoImage. Failures carry imageio's error
+// domain and codes (imageio/ImageIOError.h).
 
 #include "foundation/Error.h"
 #include "graphics/Image.h"
@@ -15,7 +16,7 @@ extern "C" {
 
 struct SwsContext;
 
-namespace imageio {
+namespace libav {
 
 using ImageResult = foundation::Expected<std::shared_ptr<const graphics::Image>>;
 
@@ -38,8 +39,4 @@ struct SourcePixels {
 [[nodiscard]] ImageResult scaleIntoImage(SwsContext& scaler, const SourcePixels& source, int width,
                                          int height);
 
-// Fails (unsupportedSize) for sizes outside the picture limits (PictureLimits.h), so hostile
-// headers that claim huge dimensions never reach an allocation or a decode.
-[[nodiscard]] foundation::Status checkPixelSize(int width, int height);
-
-} // namespace imageio
+} // namespace libav

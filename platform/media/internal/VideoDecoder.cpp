@@ -1,6 +1,6 @@
-#include "media/VideoDecoder.h"
+#include "media/internal/VideoDecoder.h"
 
-#include "imageio/PictureLimits.h"
+#include "libav/PictureLimits.h"
 #include "media/MediaError.h"
 
 namespace media::detail {
@@ -46,7 +46,7 @@ foundation::Status VideoDecoder::openCodec() {
     // Frame threads hold back the first frame until every thread has one; slices do not.
     codec_->thread_count = 1;
     codec_->pkt_timebase = stream_->time_base;
-    imageio::limitPictureSize(*codec_);
+    libav::limitPictureSize(*codec_);
     if (const int opened = avcodec_open2(codec_.get(), codec, nullptr); opened < 0)
         return avError(opened, "cannot open the video decoder");
 

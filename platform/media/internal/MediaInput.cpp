@@ -1,4 +1,4 @@
-#include "media/MediaInput.h"
+#include "media/internal/MediaInput.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,9 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-#include "imageio/PictureLimits.h"
+#include "libav/PictureLimits.h"
 #include "media/MediaError.h"
+#include "media/internal/LibavConversions.h"
 
 namespace media::detail {
 namespace {
@@ -66,24 +67,11 @@ foundation::Expected<AVDictionary*> inputOptions(Source source) {
 // probe would otherwise decode a picture of any size whole before a check of ours.
 int setProbeOptions(AVDictionary** options) {
     const int set = av_dict_set(options, "threads", "1", 0);
-    return set < 0 ? set : imageio::addPictureSizeLimit(options);
+    return set < 0 ? set : libav::addPictureSizeLimit(options);
 }
 
 int interruptRequested(void* opaque) {
     return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
-}
-
-MediaType mediaTypeOf(AVMediaType type) {
-    switch (type) {
-    case AVMEDIA_TYPE_VIDEO:
-        return MediaType::video;
-    case AVMEDIA_TYPE_AUDIO:
-        return MediaType::audio;
-    case AVMEDIA_TYPE_SUBTITLE:
-        return MediaType::subtitle;
-    default:
-        return MediaType::other;
-    }
 }
 
 // The container's matrix is the QuickTime one, which reads like an affine transform in row

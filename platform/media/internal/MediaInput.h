@@ -2,9 +2,9 @@
 
 #include "foundation/Error.h"
 #include "foundation/Url.h"
+#include "libav/Handles.h"
 #include "media/AssetResourceLoader.h"
 #include "media/AssetTrack.h"
-#include "media/LibavHandles.h"
 #include "media/LoaderByteSource.h"
 
 #include <atomic>
@@ -46,8 +46,8 @@ private:
     std::shared_ptr<const std::atomic<bool>> stop_;
     // Destroyed in reverse order: the format context before the I/O context it reads from.
     std::unique_ptr<LoaderByteSource> source_;
-    IoContextPtr io_;
-    FormatContextPtr format_;
+    libav::IoContextPtr io_;
+    libav::FormatContextPtr format_;
 };
 
 } // namespace media::detail

@@ -1,4 +1,4 @@
-#include "media/ItemFrameSource.h"
+#include "media/internal/ItemFrameSource.h"
 
 #include "media/MediaError.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "graphics/Image.h"
-#include "media/LibavHandles.h"
+#include "libav/Handles.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ public:
     scaleTopLeft(const AVFrame& frame, int sourceWidth, int sourceHeight, int width, int height);
 
 private:
-    ScalerPtr scaler_;
+    libav::ScalerPtr scaler_;
 };
 
 } // namespace media::detail

@@ -1,6 +1,6 @@
-#include "media/FrameScaler.h"
+#include "media/internal/FrameScaler.h"
 
-#include "imageio/PixelConversion.h"
+#include "libav/PixelConversion.h"
 #include "media/MediaError.h"
 
 namespace media::detail {
@@ -26,10 +26,10 @@ FrameScaler::scaleTopLeft(const AVFrame& frame, int sourceWidth, int sourceHeigh
     if (scaler == nullptr)
         return mediaError("cannot convert frames of this pixel format");
 
-    const imageio::SourcePixels source{frame.data, frame.linesize,
-                                       static_cast<AVPixelFormat>(frame.format), sourceWidth,
-                                       sourceHeight};
-    auto image = imageio::scaleIntoImage(*scaler, source, width, height);
+    const libav::SourcePixels source{frame.data, frame.linesize,
+                                     static_cast<AVPixelFormat>(frame.format), sourceWidth,
+                                     sourceHeight};
+    auto image = libav::scaleIntoImage(*scaler, source, width, height);
     if (!image)
         return mediaError("cannot convert a video frame: " + image.error().description);
     return image;

@@ -1,38 +1,30 @@
+#include "libav/PictureLimits.h"
+
 #include "imageio/PictureLimits.h"
 
 #include <string>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/dict.h>
-}
-
-namespace imageio {
+namespace libav {
 namespace {
 
 // libav checks only the pixel count; the side is checked here, where the decoder asks for the
 // picture's memory after reading its size and before decoding a pixel into it.
 int allocateAllowedPicture(AVCodecContext* decoder, AVFrame* frame, int flags) {
     if (decoder->codec_type == AVMEDIA_TYPE_VIDEO &&
-        !isPictureSizeAllowed(decoder->width, decoder->height))
+        !imageio::isPictureSizeAllowed(decoder->width, decoder->height))
         return AVERROR(EINVAL);
     return avcodec_default_get_buffer2(decoder, frame, flags);
 }
 
 } // namespace
 
-bool isPictureSizeAllowed(int width, int height) {
-    return width > 0 && height > 0 && width <= maximumPictureSide && height <= maximumPictureSide &&
-           static_cast<int64_t>(width) * height <= maximumPicturePixels;
-}
-
 void limitPictureSize(AVCodecContext& decoder) {
     // avcodec_open2 checks the size the context holds against max_pixels and fails for a larger
     // one, but a size copied from a container is only its claim: the stream is judged by the
     // size its own pictures declare.
-    if (!isPictureSizeAllowed(decoder.width, decoder.height))
+    if (!imageio::isPictureSizeAllowed(decoder.width, decoder.height))
         decoder.width = decoder.height = 0;
-    decoder.max_pixels = maximumPicturePixels;
+    decoder.max_pixels = imageio::maximumPicturePixels;
     decoder.get_buffer2 = allocateAllowedPicture;
 #if LIBAVCODEC_VERSION_MAJOR < 60
     // libavcodec 59 warns at every opening unless a custom allocator is marked safe for frame
@@ -45,8 +37,8 @@ void limitPictureSize(AVCodecContext& decoder) {
 }
 
 int addPictureSizeLimit(AVDictionary** decoderOptions) {
-    return av_dict_set(decoderOptions, "max_pixels", std::to_string(maximumPicturePixels).c_str(),
-                       0);
+    return av_dict_set(decoderOptions, "max_pixels",
+                       std::to_string(imageio::maximumPicturePixels).c_str(), 0);
 }
 
-} // namespace imageio
+} // namespace libav
