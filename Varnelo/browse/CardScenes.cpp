@@ -34,8 +34,7 @@ std::shared_ptr<services::CardAnimationCollectionView> makeCards(double width) {
     return cards;
 }
 
-std::shared_ptr<ui::View> buildCardsView(ui::ViewController& owner) {
-    const auto screen = std::dynamic_pointer_cast<CardsViewController>(owner.shared_from_this());
+std::shared_ptr<ui::View> buildCardsView(const std::shared_ptr<CardsViewController>& screen) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     auto cards = makeCards(root->bounds().width());

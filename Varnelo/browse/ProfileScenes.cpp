@@ -217,14 +217,14 @@ void connectLoginViews(LoginViewController& screen, const LoginViews& views) {
     screen.animationFooterView = views.footer;
 }
 
-std::shared_ptr<ui::View> buildLoginView(ui::ViewController& owner) {
+std::shared_ptr<ui::View> buildLoginView(const std::shared_ptr<LoginViewController>& owner) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     LoginViews views;
     views.close->setImage(graphics::Image::named("close"));
     views.footer->contentMode = ui::ContentMode::scaleToFill;
     placeLoginViews(*root, views);
-    connectLoginViews(static_cast<LoginViewController&>(owner), views);
+    connectLoginViews(*owner, views);
     return root;
 }
 

@@ -75,8 +75,7 @@ std::shared_ptr<ui::View> makeHeaderBand(double width,
     return band;
 }
 
-std::shared_ptr<ui::View> buildSearchView(ui::ViewController& owner) {
-    const auto screen = std::dynamic_pointer_cast<SearchViewController>(owner.shared_from_this());
+std::shared_ptr<ui::View> buildSearchView(const std::shared_ptr<SearchViewController>& screen) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     auto grid = makeGrid(root->bounds());
@@ -91,9 +90,8 @@ std::shared_ptr<ui::View> buildSearchView(ui::ViewController& owner) {
     return root;
 }
 
-std::shared_ptr<ui::View> buildSuggestionsView(ui::ViewController& owner) {
-    const auto screen =
-        std::dynamic_pointer_cast<SearchSuggestionsViewController>(owner.shared_from_this());
+std::shared_ptr<ui::View>
+buildSuggestionsView(const std::shared_ptr<SearchSuggestionsViewController>& screen) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     auto table = ui::TableView::make(root->bounds());
@@ -115,8 +113,7 @@ std::shared_ptr<ui::View> buildSuggestionsView(ui::ViewController& owner) {
     return root;
 }
 
-std::shared_ptr<ui::View> buildCategoryView(ui::ViewController& owner) {
-    const auto screen = std::dynamic_pointer_cast<CategoryViewController>(owner.shared_from_this());
+std::shared_ptr<ui::View> buildCategoryView(const std::shared_ptr<CategoryViewController>& screen) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     auto grid = makeGrid(root->bounds());

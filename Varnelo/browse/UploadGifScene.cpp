@@ -174,7 +174,7 @@ std::shared_ptr<GifActionsCollectionViewCell> makeActionsCell(double width, doub
     return cell;
 }
 
-std::shared_ptr<ui::View> buildUploadGifView(ui::ViewController&) {
+std::shared_ptr<ui::View> buildUploadGifView(const std::shared_ptr<UploadGifViewController>&) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     const double width = root->bounds().width();

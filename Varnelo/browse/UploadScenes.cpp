@@ -95,8 +95,9 @@ std::shared_ptr<ui::CollectionView> makeFileGrid(SelectFileViewController& scree
                        SelectFileViewController::cellIdentifier);
 }
 
-std::shared_ptr<ui::View> buildSelectFileView(ui::ViewController& owner) {
-    auto& screen = static_cast<SelectFileViewController&>(owner);
+std::shared_ptr<ui::View>
+buildSelectFileView(const std::shared_ptr<SelectFileViewController>& owner) {
+    auto& screen = *owner;
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     // Drawn behind the grid; the screen gives it nothing to play.
@@ -113,9 +114,9 @@ std::shared_ptr<ui::View> buildSelectFileView(ui::ViewController& owner) {
             view->rightAnchor().constraintEqualTo(root->rightAnchor()),
         });
     }
-    owner.setTitle("Select File");
-    owner.navigationItem()->rightBarButtonItems = {ui::BarButtonItem::make(
-        "Next", owner.shared_from_this(), SelectFileViewController::nextAction)};
+    screen.setTitle("Select File");
+    screen.navigationItem()->rightBarButtonItems = {
+        ui::BarButtonItem::make("Next", owner, SelectFileViewController::nextAction)};
     screen.animationView = animation;
     screen.collectionView = grid;
     return root;
@@ -216,8 +217,8 @@ void connectUploadViews(UploadFileViewController& screen, const UploadViews& vie
     screen.imageContainerHeight = views.imageHeight;
 }
 
-std::shared_ptr<ui::View> buildUploadView(ui::ViewController& owner) {
-    auto& screen = static_cast<UploadFileViewController&>(owner);
+std::shared_ptr<ui::View> buildUploadView(const std::shared_ptr<UploadFileViewController>& owner) {
+    auto& screen = *owner;
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     auto views = makeUploadViews(screen);
@@ -267,11 +268,11 @@ void placeModalViews(ui::View& root, const ModalViews& views) {
                {views.dismiss, rowHeight / 1.5}});
 }
 
-std::shared_ptr<ui::View> buildModalView(ui::ViewController& owner) {
-    auto& modal = static_cast<TextModalViewController&>(owner);
+std::shared_ptr<ui::View> buildModalView(const std::shared_ptr<TextModalViewController>& owner) {
+    auto& modal = *owner;
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black().withAlphaComponent(0.5));
-    const auto views = makeModalViews(owner.shared_from_this());
+    const auto views = makeModalViews(owner);
     placeModalViews(*root, views);
     modal.modalContainer = views.panel;
     modal.modalTitle = views.title;

@@ -166,9 +166,7 @@ void addFontPicker(ui::View& root, const std::shared_ptr<GifDetailViewController
     screen->collectionView = picker;
 }
 
-std::shared_ptr<ui::View> buildDetailView(ui::ViewController& owner) {
-    const auto screen =
-        std::dynamic_pointer_cast<GifDetailViewController>(owner.shared_from_this());
+std::shared_ptr<ui::View> buildDetailView(const std::shared_ptr<GifDetailViewController>& screen) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     addPlayer(*root, screen);
@@ -202,9 +200,7 @@ std::shared_ptr<ui::Button> makeActionButton(const std::shared_ptr<GifOptionsVie
 
 // The four actions stacked in the lower half, the exit button where the detail screen has its
 // close button.
-std::shared_ptr<ui::View> buildOptionsView(ui::ViewController& owner) {
-    const auto sheet =
-        std::dynamic_pointer_cast<GifOptionsViewController>(owner.shared_from_this());
+std::shared_ptr<ui::View> buildOptionsView(const std::shared_ptr<GifOptionsViewController>& sheet) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     auto exit = makeIconButton("close");
     exit->setAlpha(0);

@@ -43,11 +43,15 @@ struct SegueDefinition {
 using SceneFactory = std::function<std::shared_ptr<ViewController>(Storyboard& storyboard)>;
 
 // The factory of a scene whose controller comes from Screen::make() and whose view `builder`
-// makes.
-template <class Screen> SceneFactory sceneBuiltBy(ViewController::ViewBuilder builder) {
+// makes for that screen. The builder holds the screen weakly: the screen owns its builder.
+template <class Screen>
+SceneFactory
+sceneBuiltBy(std::function<std::shared_ptr<View>(const std::shared_ptr<Screen>& screen)> builder) {
     return [builder = std::move(builder)](Storyboard&) {
         auto screen = Screen::make();
-        screen->setViewBuilder(builder);
+        screen->setViewBuilder([weak = std::weak_ptr<Screen>(screen), builder](ViewController&) {
+            return builder(weak.lock());
+        });
         return std::static_pointer_cast<ViewController>(screen);
     };
 }
