@@ -1,10 +1,12 @@
 #include "Varnelo/media/CachingPlayerItemResourceLoaderDelegate.h"
 
+#include "dispatch/Queue.h"
 #include "media/LoadingRequest.h"
 #include "net/Response.h"
 #include "net/URLSessionDataTask.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 namespace varnelo {
@@ -55,6 +57,7 @@ void CachingPlayerItem::ResourceLoaderDelegate::startDownload(const foundation::
 
 bool CachingPlayerItem::ResourceLoaderDelegate::shouldWaitForLoadingOfRequestedResource(
     media::AssetResourceLoader&, std::shared_ptr<media::LoadingRequest> loadingRequest) {
+    assert(dispatch::isMainThread());
     std::lock_guard lock(mutex_);
     if (failure_) {
         loadingRequest->finishLoading(*failure_);
@@ -74,6 +77,7 @@ bool CachingPlayerItem::ResourceLoaderDelegate::shouldWaitForLoadingOfRequestedR
 
 void CachingPlayerItem::ResourceLoaderDelegate::didCancelLoadingRequest(
     media::AssetResourceLoader&, std::shared_ptr<media::LoadingRequest> loadingRequest) {
+    assert(dispatch::isMainThread());
     std::lock_guard lock(mutex_);
     std::erase(pendingRequests_, loadingRequest);
 }
