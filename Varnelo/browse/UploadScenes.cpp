@@ -117,8 +117,7 @@ buildSelectFileView(const std::shared_ptr<SelectFileViewController>& owner) {
     screen.setTitle("Select File");
     screen.navigationItem()->rightBarButtonItems = {
         ui::BarButtonItem::make("Next", owner, SelectFileViewController::nextAction)};
-    screen.animationView = animation;
-    screen.collectionView = grid;
+    screen.connect({.animationView = animation, .collectionView = grid});
     return root;
 }
 

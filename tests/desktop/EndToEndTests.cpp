@@ -751,9 +751,9 @@ protected:
             {"an item of the filled grid opens the upload screen",
              [this] {
                  const auto screen = selectFileScreen();
-                 const auto grid = screen->collectionView.lock();
+                 const auto grid = screen->collectionView();
                  once("fill", [screen, grid, this] {
-                     screen->images = libraryRecords;
+                     screen->setImages(libraryRecords);
                      grid->reloadData();
                      grid->layoutIfNeeded();
                  });
@@ -797,7 +797,7 @@ protected:
 
     [[nodiscard]] static bool selectFileShownEmpty() {
         const auto screen = selectFileScreen();
-        const auto grid = screen->collectionView.lock();
+        const auto grid = screen->collectionView();
         return screen->appearanceState() == ui::AppearanceState::appeared && grid &&
                grid->numberOfItems(0) == 0 && grid->visibleCells().empty();
     }

@@ -27,11 +27,11 @@ TEST_F(SelectFileScreen, OpensFromTheProfileWithAnEmptyGridAndANextButton) {
     const auto screen = openSelectFile();
     ASSERT_TRUE(screen);
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
-    const auto grid = screen->collectionView.lock();
-    ASSERT_TRUE(grid && screen->animationView.lock());
+    const auto grid = screen->collectionView();
+    ASSERT_TRUE(grid && screen->animationView());
     EXPECT_EQ(grid->dataSource(), screen);
     EXPECT_EQ(grid->delegate(), screen);
-    EXPECT_TRUE(screen->images.empty());
+    EXPECT_TRUE(screen->images().empty());
     EXPECT_TRUE(grid->visibleCells().empty());
     for (int section : {0, 1, 7})
         EXPECT_EQ(screen->numberOfItemsInSection(*grid, section), 0) << section;
@@ -54,7 +54,7 @@ TEST_F(SelectFileScreen, GridShowsOneCardCellPerRecordThreeToARow) {
     const auto screen = openSelectFile();
     ASSERT_TRUE(screen);
     fill(*screen, libraryRecords(3));
-    const auto grid = screen->collectionView.lock();
+    const auto grid = screen->collectionView();
     ASSERT_TRUE(grid);
     for (int section : {0, 2})
         EXPECT_EQ(screen->numberOfItemsInSection(*grid, section), 3) << section;
@@ -79,7 +79,7 @@ TEST_F(SelectFileScreen, ACellOfAnotherClassIsAnsweredWithAPlainCell) {
     const auto screen = openSelectFile();
     ASSERT_TRUE(screen);
     fill(*screen, libraryRecords(1));
-    const auto grid = screen->collectionView.lock();
+    const auto grid = screen->collectionView();
     grid->registerClass<ui::CollectionViewCell>(SelectFileViewController::cellIdentifier);
     const auto cell = screen->cellForItemAt(*grid, ui::IndexPath::make(0, 0));
     ASSERT_TRUE(cell);
@@ -92,7 +92,7 @@ TEST_F(SelectFileScreen, TappingAnItemShowsTheUploadScreenWithItsRecord) {
     const auto records = libraryRecords(2);
     ASSERT_EQ(records.size(), 2u);
     fill(*screen, records);
-    const auto cell = screen->collectionView.lock()->cellForItem(ui::IndexPath::make(1, 0));
+    const auto cell = screen->collectionView()->cellForItem(ui::IndexPath::make(1, 0));
     ASSERT_TRUE(cell && driver->tap(*cell));
     ASSERT_TRUE(awaitUploadScreens(1));
     ASSERT_TRUE(testsupport::waitUntilSettled());
@@ -150,7 +150,7 @@ TEST_F(SelectFileScreen, AChoiceThatFindsNothingOrAGoneScreenDoesNothing) {
         ui::Storyboard::named("Main")->instantiateViewController(
             SelectFileViewController::sceneIdentifier));
     ASSERT_TRUE(gone);
-    gone->images = records;
+    gone->setImages(records);
     gone->selectImage(ui::IndexPath::make(0, 0));
     const std::weak_ptr<SelectFileViewController> watch = gone;
     gone.reset();

@@ -67,8 +67,8 @@ std::vector<varnelo::Images> UploadRoad::libraryRecords(int count) {
 
 void UploadRoad::fill(varnelo::SelectFileViewController& screen,
                       std::vector<varnelo::Images> records) {
-    screen.images = std::move(records);
-    if (auto grid = screen.collectionView.lock()) {
+    screen.setImages(std::move(records));
+    if (auto grid = screen.collectionView()) {
         grid->reloadData();
         grid->layoutIfNeeded();
     }
