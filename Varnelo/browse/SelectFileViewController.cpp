@@ -68,7 +68,7 @@ void SelectFileViewController::prepare(ui::StoryboardSegue& segue,
     if (segue.identifier() != uploadSegue)
         return;
     if (auto upload = std::dynamic_pointer_cast<UploadFileViewController>(segue.destination()))
-        upload->selectedImage = imageToUpload_;
+        upload->setSelectedImage(imageToUpload_);
 }
 
 int SelectFileViewController::numberOfItemsInSection(ui::CollectionView&, int) {

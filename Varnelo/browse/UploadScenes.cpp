@@ -4,6 +4,7 @@
 #include "Varnelo/browse/SelectFileViewController.h"
 #include "Varnelo/browse/TextModalViewController.h"
 #include "Varnelo/browse/UploadFileViewController.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "Varnelo/ui/ViewHelpers.h"
 #include "services/AnimationView.h"
 #include "ui/FlowLayout.h"
@@ -60,14 +61,23 @@ void stackRows(ui::View& container, ui::LayoutAnchor top, std::initializer_list<
     }
 }
 
-// Named by its action, so it can be found in the tree.
-std::shared_ptr<ui::Button> makeButton(const std::string& title,
-                                       const std::shared_ptr<ui::Responder>& target,
-                                       const std::string& action) {
-    auto button = placed(ui::Button::make());
+// Rows spanning the container less the margin on either side.
+scene::ColumnShape withinMargins() {
+    scene::ColumnShape shape;
+    shape.inset = margin;
+    return shape;
+}
+
+// A rounding height of 0 leaves the corners square, as the road's buttons have always been.
+constexpr double squareCorners = 0;
+
+// A square accent button sending the action to the target; named by its action, so it can be
+// found in the tree.
+std::shared_ptr<ui::Button> accentButton(const std::string& title,
+                                         const std::shared_ptr<ui::Responder>& target,
+                                         const std::string& action) {
+    auto button = scene::roundButton(title, squareCorners);
     button->accessibilityIdentifier = action;
-    button->setTitle(title);
-    button->setTitleColor(graphics::Color::white());
     button->setBackgroundColor(accentColor);
     button->addTarget(target, action, ui::ControlEvent::touchUpInside);
     return button;
@@ -124,16 +134,15 @@ buildSelectFileView(const std::shared_ptr<SelectFileViewController>& owner) {
 // ---- Upload ---------------------------------------------------------------------------------
 
 struct UploadViews {
-    std::shared_ptr<ui::Button> close = placed(ui::Button::make());
-    std::shared_ptr<ui::ImageView> image = placed(ui::ImageView::make(graphics::Rect{}));
-    std::shared_ptr<ui::Label> progress = placed(ui::Label::make());
-    std::shared_ptr<ui::TextField> tagsField = placed(ui::TextField::make());
+    std::shared_ptr<ui::Button> close = scene::iconButton("close");
+    std::shared_ptr<ui::ImageView> image = ui::ImageView::make(graphics::Rect{});
+    std::shared_ptr<ui::Label> progress = ui::Label::make();
+    std::shared_ptr<ui::TextField> tagsField = ui::TextField::make();
     std::shared_ptr<ui::Button> addTag;
     std::shared_ptr<ui::CollectionView> tags;
     std::shared_ptr<ui::Button> upload;
     std::shared_ptr<ui::View> container = placed(ui::View::make());
-    std::shared_ptr<services::AnimationView> progressAnimation =
-        placed(services::AnimationView::make());
+    std::shared_ptr<services::AnimationView> progressAnimation = services::AnimationView::make();
     std::shared_ptr<ui::LayoutConstraint> imageHeight;
 };
 
@@ -160,16 +169,15 @@ std::shared_ptr<ui::CollectionView> makeTagList(UploadFileViewController& screen
 UploadViews makeUploadViews(UploadFileViewController& screen) {
     UploadViews views;
     const auto owner = screen.shared_from_this();
-    views.close->setImage(graphics::Image::named("close"));
     views.close->accessibilityIdentifier = UploadFileViewController::closeAction;
     views.close->addTarget(owner, UploadFileViewController::closeAction,
                            ui::ControlEvent::touchUpInside);
     views.image->contentMode = ui::ContentMode::scaleAspectFit;
     views.progress->textAlignment = ui::TextAlignment::center;
     views.tagsField->placeholder = "Tags";
-    views.addTag = makeButton("Add Tag", owner, UploadFileViewController::addTagAction);
+    views.addTag = accentButton("Add Tag", owner, UploadFileViewController::addTagAction);
     views.tags = makeTagList(screen);
-    views.upload = makeButton("Upload", owner, UploadFileViewController::uploadAction);
+    views.upload = accentButton("Upload", owner, UploadFileViewController::uploadAction);
     views.container->setBackgroundColor(panelColor);
     views.container->layer()->setCornerRadius(margin);
     views.container->setHidden(true);
@@ -178,22 +186,16 @@ UploadViews makeUploadViews(UploadFileViewController& screen) {
 }
 
 void placeUploadViews(ui::View& root, UploadViews& views) {
-    const auto top = root.safeAreaLayoutGuide().topAnchor();
-    root.addSubview(views.close);
-    ui::LayoutConstraint::activate({
-        views.close->topAnchor().constraintEqualTo(top, 8),
-        views.close->leftAnchor().constraintEqualTo(root.leftAnchor(), margin),
-        views.close->widthAnchor().constraintEqualToConstant(rowHeight),
-        views.close->heightAnchor().constraintEqualToConstant(rowHeight),
-    });
-    root.addSubview(views.image);
-    views.imageHeight = stackRow(*views.image, root, views.close->bottomAnchor(), 8, imageHeight);
-    stackRows(root, views.image->bottomAnchor(),
-              {{views.progress, rowHeight},
-               {views.tagsField, rowHeight},
-               {views.addTag, rowHeight},
-               {views.tags, tagListHeight},
-               {views.upload, rowHeight}});
+    scene::pinToCorner(root, views.close, scene::Corner::topLeft, {rowHeight, rowHeight},
+                       {margin, 8});
+    views.imageHeight = scene::column(root, views.close->bottomAnchor(), withinMargins(),
+                                      {{views.image, imageHeight},
+                                       {views.progress, rowHeight},
+                                       {views.tagsField, rowHeight},
+                                       {views.addTag, rowHeight},
+                                       {views.tags, tagListHeight},
+                                       {views.upload, rowHeight}})
+                            .front();
     root.addSubview(views.container);
     ui::LayoutConstraint::activate({
         views.container->centerXAnchor().constraintEqualTo(views.image->centerXAnchor()),
@@ -201,19 +203,20 @@ void placeUploadViews(ui::View& root, UploadViews& views) {
         views.container->widthAnchor().constraintEqualToConstant(panelSize),
         views.container->heightAnchor().constraintEqualToConstant(panelSize),
     });
-    views.container->addSubview(views.progressAnimation);
-    stackRow(*views.progressAnimation, *views.container, views.container->topAnchor(), 0, panelSize,
-             0);
+    scene::column(*views.container, views.container->topAnchor(), {},
+                  {{views.progressAnimation, panelSize, 0}});
 }
 
 void connectUploadViews(UploadFileViewController& screen, const UploadViews& views) {
-    screen.progressLabel = views.progress;
-    screen.tagsCollectionView = views.tags;
-    screen.tagsTextField = views.tagsField;
-    screen.uploadContainer = views.container;
-    screen.imageToUpload = views.image;
-    screen.uploadProgressView = views.progressAnimation;
-    screen.imageContainerHeight = views.imageHeight;
+    screen.connect({
+        .progressLabel = views.progress,
+        .tagsCollectionView = views.tags,
+        .tagsTextField = views.tagsField,
+        .uploadContainer = views.container,
+        .imageToUpload = views.image,
+        .uploadProgressView = views.progressAnimation,
+        .imageContainerHeight = views.imageHeight,
+    });
 }
 
 std::shared_ptr<ui::View> buildUploadView(const std::shared_ptr<UploadFileViewController>& owner) {
@@ -244,8 +247,8 @@ ModalViews makeModalViews(const std::shared_ptr<ui::Responder>& owner) {
     views.title->setText("New Tag");
     views.text->placeholder = "Enter a tag";
     views.info->textAlignment = ui::TextAlignment::center;
-    views.confirm = makeButton("Confirm", owner, TextModalViewController::confirmAction);
-    views.dismiss = makeButton("Dismiss", owner, TextModalViewController::dismissAction);
+    views.confirm = accentButton("Confirm", owner, TextModalViewController::confirmAction);
+    views.dismiss = accentButton("Dismiss", owner, TextModalViewController::dismissAction);
     views.dismiss->setBackgroundColor(graphics::Color::darkGray());
     return views;
 }

@@ -778,8 +778,8 @@ protected:
                      driver().tap(*uitest::controlSending(
                          *upload->view(), varnelo::UploadFileViewController::uploadAction));
                  });
-                 const auto container = upload->uploadContainer.lock();
-                 const auto tags = upload->tagsCollectionView.lock();
+                 const auto container = upload->uploadContainer();
+                 const auto tags = upload->tagsCollectionView();
                  finding = std::to_string(tags->visibleCells().size()) + " tag cells";
                  return !container->isHidden() && tags->visibleCells().size() == 1 &&
                         network.targets().empty();

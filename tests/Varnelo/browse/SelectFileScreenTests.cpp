@@ -101,10 +101,10 @@ TEST_F(SelectFileScreen, TappingAnItemShowsTheUploadScreenWithItsRecord) {
     const auto upload = uploadScreens.front();
     EXPECT_EQ(navigation->presentedViewController(), upload);
     EXPECT_EQ(upload->appearanceState(), ui::AppearanceState::appeared);
-    ASSERT_TRUE(screen->imageToUpload() && upload->selectedImage);
+    ASSERT_TRUE(screen->imageToUpload() && upload->selectedImage());
     EXPECT_TRUE(sameRecord(*screen->imageToUpload(), records[1])) << "the list's record, unchanged";
-    EXPECT_TRUE(sameRecord(*upload->selectedImage, records[1]));
-    EXPECT_FALSE(upload->selectedImage->image) << "the delivered picture is not stored";
+    EXPECT_TRUE(sameRecord(*upload->selectedImage(), records[1]));
+    EXPECT_FALSE(upload->selectedImage()->image) << "the delivered picture is not stored";
 }
 
 TEST_F(SelectFileScreen, EachDeliveryStoresItsOwnRecordAndPerformsItsOwnSegue) {
@@ -123,12 +123,13 @@ TEST_F(SelectFileScreen, EachDeliveryStoresItsOwnRecordAndPerformsItsOwnSegue) {
         SCOPED_TRACE("row " + std::to_string(row));
         const auto handedOver =
             std::count_if(uploadScreens.begin(), uploadScreens.end(), [&](const auto& upload) {
-                return upload->selectedImage && sameRecord(*upload->selectedImage, records[row]);
+                return upload->selectedImage() &&
+                       sameRecord(*upload->selectedImage(), records[row]);
             });
         EXPECT_EQ(handedOver, 1);
     }
     ASSERT_TRUE(screen->imageToUpload());
-    EXPECT_TRUE(sameRecord(*screen->imageToUpload(), *uploadScreens.back()->selectedImage))
+    EXPECT_TRUE(sameRecord(*screen->imageToUpload(), *uploadScreens.back()->selectedImage()))
         << "the record of the last delivery is kept";
 }
 
@@ -191,7 +192,7 @@ TEST_F(SelectFileScreen, HandsTheRecordOnlyToAnUploadScreenThroughUploadSegue) {
                                 UploadFileViewController::sceneIdentifier),
             screen, destination);
         screen->prepare(*segue, screen);
-        EXPECT_EQ(upload->selectedImage.has_value(), test.handedOver);
+        EXPECT_EQ(upload->selectedImage().has_value(), test.handedOver);
     }
 }
 

@@ -90,7 +90,7 @@ UploadRoad::presentUpload(std::optional<varnelo::Images> record) {
             varnelo::UploadFileViewController::sceneIdentifier));
     if (!screen)
         return nullptr;
-    screen->selectedImage = std::move(record);
+    screen->setSelectedImage(std::move(record));
     screen->modalPresentationStyle = ui::ModalPresentationStyle::fullScreen;
     navigation->present(screen, false);
     dispatch::mainloop::drain();

@@ -39,17 +39,17 @@ void expectPlaying(const std::weak_ptr<services::AnimationView>& outlet, const c
 TEST_F(UploadScreen, IsWiredAndKeepsItsImageRepeatingAfterEachLayout) {
     const auto upload = presentUpload(std::nullopt);
     ASSERT_TRUE(upload);
-    const auto tags = upload->tagsCollectionView.lock();
-    ASSERT_TRUE(tags && upload->progressLabel.lock() && upload->tagsTextField.lock() &&
-                upload->imageContainerHeight.lock());
+    const auto tags = upload->tagsCollectionView();
+    ASSERT_TRUE(tags && upload->progressLabel() && upload->tagsTextField() &&
+                upload->imageContainerHeight());
     EXPECT_EQ(tags->dataSource(), upload);
     EXPECT_EQ(tags->delegate(), upload);
     EXPECT_EQ(upload->numberOfItemsInSection(*tags, 0), 0);
-    const auto container = upload->uploadContainer.lock();
+    const auto container = upload->uploadContainer();
     ASSERT_TRUE(container);
     EXPECT_TRUE(container->isHidden());
 
-    const auto image = upload->imageToUpload.lock();
+    const auto image = upload->imageToUpload();
     ASSERT_TRUE(image);
     EXPECT_EQ(image->animationRepeatCount, UploadFileViewController::imageRepeatCount);
     image->animationRepeatCount = 3;
@@ -94,10 +94,10 @@ TEST_F(UploadScreen, UploadReadsTheChosenFileAndSendsNothing) {
         const auto button = find(*upload, UploadFileViewController::uploadAction);
         ASSERT_TRUE(button && driver->tap(*button));
         ASSERT_TRUE(testsupport::waitUntilSettled());
-        EXPECT_FALSE(upload->uploadContainer.lock()->isHidden());
-        expectPlaying(upload->uploadProgressView, UploadFileViewController::loadingAnimationName);
+        EXPECT_FALSE(upload->uploadContainer()->isHidden());
+        expectPlaying(upload->uploadProgressView(), UploadFileViewController::loadingAnimationName);
         EXPECT_EQ(printed(UploadFileViewController::readFailedLine) - before, test.errors);
-        EXPECT_TRUE(upload->progressLabel.lock()->text().value_or("").empty());
+        EXPECT_TRUE(upload->progressLabel()->text().value_or("").empty());
         navigation->dismiss(false);
         dispatch::mainloop::drain();
     }
@@ -110,8 +110,8 @@ TEST_F(UploadScreen, EachTapRestartsTheLoadingAnimationAndReadsAgain) {
     const auto button = find(*upload, UploadFileViewController::uploadAction);
     ASSERT_TRUE(button);
     upload->update();
-    expectPlaying(upload->uploadProgressView, UploadFileViewController::successAnimationName);
-    const auto progress = upload->uploadProgressView.lock();
+    expectPlaying(upload->uploadProgressView(), UploadFileViewController::successAnimationName);
+    const auto progress = upload->uploadProgressView();
     for (int tap = 1; tap <= 3; ++tap) {
         SCOPED_TRACE(tap);
         dispatch::advance(0.5);
@@ -119,7 +119,7 @@ TEST_F(UploadScreen, EachTapRestartsTheLoadingAnimationAndReadsAgain) {
         ASSERT_TRUE(driver->tap(*button));
         EXPECT_EQ(progress->currentTime(), 0) << "back to its start";
         ASSERT_TRUE(testsupport::waitUntilSettled());
-        expectPlaying(upload->uploadProgressView, UploadFileViewController::loadingAnimationName);
+        expectPlaying(upload->uploadProgressView(), UploadFileViewController::loadingAnimationName);
         EXPECT_EQ(printed(UploadFileViewController::readFailedLine), tap);
     }
 }
@@ -128,8 +128,8 @@ TEST_F(UploadScreen, UpdateShowsTheSuccessAnimation) {
     const auto upload = presentUpload(std::nullopt);
     ASSERT_TRUE(upload);
     ASSERT_TRUE(upload->perform(UploadFileViewController::updateAction, upload));
-    expectPlaying(upload->uploadProgressView, UploadFileViewController::successAnimationName);
-    EXPECT_TRUE(upload->uploadContainer.lock()->isHidden()) << "no upload step";
+    expectPlaying(upload->uploadProgressView(), UploadFileViewController::successAnimationName);
+    EXPECT_TRUE(upload->uploadContainer()->isHidden()) << "no upload step";
 }
 
 TEST_F(UploadScreen, CloseDismissesIt) {
@@ -169,7 +169,7 @@ protected:
     }
 
     [[nodiscard]] int tagCells() const {
-        const auto tags = upload->tagsCollectionView.lock();
+        const auto tags = upload->tagsCollectionView();
         tags->layoutIfNeeded();
         return static_cast<int>(tags->visibleCells().size());
     }
