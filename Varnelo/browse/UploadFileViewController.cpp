@@ -112,7 +112,7 @@ void UploadFileViewController::presentTextModal() {
         return;
     modal->modalPresentationStyle = ui::ModalPresentationStyle::overCurrentContext;
     modal->modalTransitionStyle = ui::ModalTransitionStyle::crossDissolve;
-    modal->delegate = ui::weakSelf(this).lock();
+    modal->setDelegate(ui::weakSelf(this).lock());
     present(modal, true);
 }
 

@@ -15,8 +15,6 @@
 #include "ui/Screen.h"
 #include "ui/WeakSelf.h"
 
-#include <initializer_list>
-
 namespace varnelo {
 namespace {
 
@@ -30,36 +28,6 @@ constexpr double modalHeight = 340;
 constexpr double modalAnimationHeight = 100;
 constexpr graphics::Size tagSize{80, 32};
 constexpr graphics::Color panelColor = graphics::Color::rgb(28, 28, 30);
-
-// Pins the view to the container's sides (inset by `inset`), its top `below` the anchor;
-// returns its height constraint.
-std::shared_ptr<ui::LayoutConstraint> stackRow(ui::View& view, ui::View& container,
-                                               const ui::LayoutAnchor& anchor, double below,
-                                               double height, double inset = margin) {
-    auto heightConstraint = view.heightAnchor().constraintEqualToConstant(height);
-    ui::LayoutConstraint::activate({
-        view.topAnchor().constraintEqualTo(anchor, below),
-        view.leftAnchor().constraintEqualTo(container.leftAnchor(), inset),
-        view.rightAnchor().constraintEqualTo(container.rightAnchor(), -inset),
-        heightConstraint,
-    });
-    return heightConstraint;
-}
-
-struct Row {
-    std::shared_ptr<ui::View> view;
-    double height;
-};
-
-// Adds the rows to the container one under the other, each 8 below the one before it and the
-// first 8 below `top`.
-void stackRows(ui::View& container, ui::LayoutAnchor top, std::initializer_list<Row> rows) {
-    for (const Row& row : rows) {
-        container.addSubview(row.view);
-        stackRow(*row.view, container, top, 8, row.height);
-        top = row.view->bottomAnchor();
-    }
-}
 
 // Rows spanning the container less the margin on either side.
 scene::ColumnShape withinMargins() {
@@ -233,10 +201,10 @@ std::shared_ptr<ui::View> buildUploadView(const std::shared_ptr<UploadFileViewCo
 
 struct ModalViews {
     std::shared_ptr<ui::View> panel = placed(ui::View::make());
-    std::shared_ptr<ui::TextField> title = placed(ui::TextField::make());
-    std::shared_ptr<ui::TextField> text = placed(ui::TextField::make());
-    std::shared_ptr<ui::Label> info = placed(ui::Label::make());
-    std::shared_ptr<services::AnimationView> animation = placed(services::AnimationView::make());
+    std::shared_ptr<ui::TextField> title = ui::TextField::make();
+    std::shared_ptr<ui::TextField> text = ui::TextField::make();
+    std::shared_ptr<ui::Label> info = ui::Label::make();
+    std::shared_ptr<services::AnimationView> animation = services::AnimationView::make();
     std::shared_ptr<ui::Button> confirm;
     std::shared_ptr<ui::Button> dismiss;
 };
@@ -261,13 +229,13 @@ void placeModalViews(ui::View& root, const ModalViews& views) {
         views.panel->widthAnchor().constraintEqualToConstant(modalWidth),
         views.panel->heightAnchor().constraintEqualToConstant(modalHeight),
     });
-    stackRows(*views.panel, views.panel->topAnchor(),
-              {{views.title, rowHeight},
-               {views.text, rowHeight},
-               {views.animation, modalAnimationHeight},
-               {views.info, rowHeight / 2},
-               {views.confirm, rowHeight / 1.5},
-               {views.dismiss, rowHeight / 1.5}});
+    scene::column(*views.panel, views.panel->topAnchor(), withinMargins(),
+                  {{views.title, rowHeight},
+                   {views.text, rowHeight},
+                   {views.animation, modalAnimationHeight},
+                   {views.info, rowHeight / 2},
+                   {views.confirm, rowHeight / 1.5},
+                   {views.dismiss, rowHeight / 1.5}});
 }
 
 std::shared_ptr<ui::View> buildModalView(const std::shared_ptr<TextModalViewController>& owner) {
@@ -276,12 +244,14 @@ std::shared_ptr<ui::View> buildModalView(const std::shared_ptr<TextModalViewCont
     root->setBackgroundColor(graphics::Color::black().withAlphaComponent(0.5));
     const auto views = makeModalViews(owner);
     placeModalViews(*root, views);
-    modal.modalContainer = views.panel;
-    modal.modalTitle = views.title;
-    modal.modalText = views.text;
-    modal.infoLabel = views.info;
-    modal.animatedView = views.animation;
-    modal.confirmButton = views.confirm;
+    modal.connect({
+        .animatedView = views.animation,
+        .infoLabel = views.info,
+        .modalContainer = views.panel,
+        .modalText = views.text,
+        .modalTitle = views.title,
+        .confirmButton = views.confirm,
+    });
     return root;
 }
 

@@ -822,9 +822,9 @@ protected:
         if (!modal || modal->appearanceState() != ui::AppearanceState::appeared)
             return false;
         once("type tag", [modal, tag, this] {
-            driver().tap(*modal->modalText.lock());
+            driver().tap(*modal->modalText());
             driver().type(tag);
-            driver().tap(*modal->confirmButton.lock());
+            driver().tap(*modal->confirmButton());
         });
         return upload->tags() == std::vector<std::string>{tag};
     }

@@ -27,8 +27,7 @@ Images recordOf(const std::filesystem::path& file) {
     return Images{nullptr, std::nullopt, foundation::Url::fileUrl(file)};
 }
 
-void expectPlaying(const std::weak_ptr<services::AnimationView>& outlet, const char* name) {
-    const auto view = outlet.lock();
+void expectPlaying(const std::shared_ptr<services::AnimationView>& view, const char* name) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->animation(), services::VectorAnimation::named(name)) << name;
     EXPECT_TRUE(view->animation()) << name << " did not load";
@@ -157,9 +156,9 @@ protected:
         modal =
             std::dynamic_pointer_cast<TextModalViewController>(upload->presentedViewController());
         ASSERT_TRUE(modal);
-        label = modal->infoLabel.lock();
-        field = modal->modalText.lock();
-        animation = modal->animatedView.lock();
+        label = modal->infoLabel();
+        field = modal->modalText();
+        animation = modal->animatedView();
         ASSERT_TRUE(label && field && animation);
     }
 
@@ -186,12 +185,12 @@ TEST_F(TagModal, OpensOverTheUploadScreenWithItsStyle) {
     EXPECT_EQ(modal->storyboardIdentifier(), TextModalViewController::sceneIdentifier);
     EXPECT_EQ(modal->modalPresentationStyle, ui::ModalPresentationStyle::overCurrentContext);
     EXPECT_EQ(modal->modalTransitionStyle, ui::ModalTransitionStyle::crossDissolve);
-    EXPECT_EQ(modal->delegate, upload);
+    EXPECT_EQ(modal->delegate(), upload);
     EXPECT_EQ(label->alpha(), 0);
-    EXPECT_EQ(modal->confirmButton.lock()->layer()->cornerRadius(), 10);
-    EXPECT_EQ(modal->modalContainer.lock()->layer()->cornerRadius(), 10);
-    EXPECT_TRUE(modal->modalTitle.lock());
-    expectPlaying(modal->animatedView, "funny");
+    EXPECT_EQ(modal->confirmButton()->layer()->cornerRadius(), 10);
+    EXPECT_EQ(modal->modalContainer()->layer()->cornerRadius(), 10);
+    EXPECT_TRUE(modal->modalTitle());
+    expectPlaying(modal->animatedView(), "funny");
     EXPECT_EQ(animation->contentMode, ui::ContentMode::scaleAspectFit);
     EXPECT_EQ(animation->alpha(), 1);
 }
@@ -241,7 +240,7 @@ TEST_F(TagModal, ConfirmingAddsTheTagAndPlaysTheTimeline) {
 
 TEST_F(TagModal, TwoConfirmationsWithinTheTimelineEachRunTheirOwnRevealAndHide) {
     open();
-    const auto confirm = modal->confirmButton.lock();
+    const auto confirm = modal->confirmButton();
     ASSERT_TRUE(confirm);
     const auto confirmTag = [&](const std::string& text) {
         typeTag(text);
@@ -293,7 +292,7 @@ TEST_F(TagModal, TagsAreAddedInOrderEmptyOnesToo) {
     open();
     for (const char* text : {"one", "", "two \"quoted\""}) {
         typeTag(text);
-        const auto confirm = modal->confirmButton.lock();
+        const auto confirm = modal->confirmButton();
         ASSERT_TRUE(driver->tap(*confirm));
         dispatch::mainloop::drain();
     }
@@ -304,7 +303,7 @@ TEST_F(TagModal, TagsAreAddedInOrderEmptyOnesToo) {
 
 TEST_F(TagModal, WithoutADelegateConfirmingDoesNothing) {
     open();
-    modal->delegate.reset();
+    modal->setDelegate(nullptr);
     typeTag("kept");
     modal->confirmText();
     dispatch::advance(3);
