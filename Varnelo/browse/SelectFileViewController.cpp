@@ -7,6 +7,8 @@
 #include "ui/StoryboardSegue.h"
 #include "ui/WeakSelf.h"
 
+#include <cassert>
+
 namespace varnelo {
 namespace {
 
@@ -26,6 +28,16 @@ SelectFileViewController::SelectFileViewController(Key) {
     registerAction(nextAction, [](const std::shared_ptr<ui::Responder>&) {});
 }
 
+void SelectFileViewController::connect(Outlets outlets) {
+    assert(dispatch::isMainThread());
+    outlets_ = std::move(outlets);
+}
+
+void SelectFileViewController::setImages(std::vector<Images> images) {
+    assert(dispatch::isMainThread());
+    images_ = std::move(images);
+}
+
 void SelectFileViewController::selectImage(const ui::IndexPath& indexPath) {
     const Images* record = recordAt(indexPath);
     if (!record)
@@ -43,6 +55,7 @@ void SelectFileViewController::selectImage(const ui::IndexPath& indexPath) {
 }
 
 void SelectFileViewController::imageDidLoad(const ui::IndexPath& indexPath) {
+    assert(dispatch::isMainThread());
     const Images* record = recordAt(indexPath);
     if (!record)
         return;
@@ -55,11 +68,11 @@ void SelectFileViewController::prepare(ui::StoryboardSegue& segue,
     if (segue.identifier() != uploadSegue)
         return;
     if (auto upload = std::dynamic_pointer_cast<UploadFileViewController>(segue.destination()))
-        upload->selectedImage = imageToUpload_;
+        upload->setSelectedImage(imageToUpload_);
 }
 
 int SelectFileViewController::numberOfItemsInSection(ui::CollectionView&, int) {
-    return static_cast<int>(images.size());
+    return static_cast<int>(images_.size());
 }
 
 std::shared_ptr<ui::CollectionViewCell>
@@ -96,9 +109,9 @@ void SelectFileViewController::didSelectItemAt(ui::CollectionView&,
 }
 
 const Images* SelectFileViewController::recordAt(const ui::IndexPath& indexPath) const {
-    if (indexPath.row() < 0 || indexPath.row() >= static_cast<int>(images.size()))
+    if (indexPath.row() < 0 || indexPath.row() >= static_cast<int>(images_.size()))
         return nullptr;
-    return &images[static_cast<size_t>(indexPath.row())];
+    return &images_[static_cast<size_t>(indexPath.row())];
 }
 
 } // namespace varnelo

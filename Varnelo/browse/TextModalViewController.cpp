@@ -5,6 +5,8 @@
 #include "services/VectorAnimation.h"
 #include "ui/WeakSelf.h"
 
+#include <cassert>
+
 namespace varnelo {
 
 std::shared_ptr<TextModalViewController> TextModalViewController::make() {
@@ -16,6 +18,16 @@ TextModalViewController::TextModalViewController(Key) {
     registerAction(dismissAction, [this](const std::shared_ptr<ui::Responder>&) { dismiss(true); });
 }
 
+void TextModalViewController::connect(Outlets outlets) {
+    assert(dispatch::isMainThread());
+    outlets_ = std::move(outlets);
+}
+
+void TextModalViewController::setDelegate(std::shared_ptr<TextModalDelegate> delegate) {
+    assert(dispatch::isMainThread());
+    delegate_ = std::move(delegate);
+}
+
 void TextModalViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setupUI();
@@ -23,16 +35,16 @@ void TextModalViewController::viewDidLoad() {
 }
 
 void TextModalViewController::setupUI() {
-    if (auto label = infoLabel.lock())
+    if (auto label = infoLabel())
         label->setAlpha(0);
-    if (auto button = confirmButton.lock())
+    if (auto button = confirmButton())
         button->layer()->setCornerRadius(cornerRadius);
-    if (auto container = modalContainer.lock())
+    if (auto container = modalContainer())
         container->layer()->setCornerRadius(cornerRadius);
 }
 
 void TextModalViewController::setupAnimation(TextModalAnimation kind) {
-    const auto view = animatedView.lock();
+    const auto view = animatedView();
     if (!view)
         return;
     view->setAnimation(services::VectorAnimation::named(animationName(kind)));
@@ -43,34 +55,34 @@ void TextModalViewController::setupAnimation(TextModalAnimation kind) {
 }
 
 void TextModalViewController::confirmText() {
-    if (!delegate)
+    if (!delegate_)
         return;
-    const auto field = modalText.lock();
-    delegate->didEnterText(field ? field->text() : std::string());
+    const auto field = modalText();
+    delegate_->didEnterText(field ? field->text() : std::string());
     showInfo(addedText, graphics::Color::systemGreen());
 }
 
 void TextModalViewController::showInfo(const std::string& text, graphics::Color color) {
-    if (auto label = infoLabel.lock()) {
+    if (auto label = infoLabel()) {
         label->setText(text);
         label->textColor = color;
     }
-    if (auto field = modalText.lock())
+    if (auto field = modalText())
         field->setText("");
     dispatch::Queue::main().asyncAfter(revealDelay,
                                        [self = ui::weakSelf(this).lock()] { self->revealInfo(); });
 }
 
 void TextModalViewController::revealInfo() {
-    fade(infoLabel.lock(), 1);
+    fade(infoLabel(), 1);
     setupAnimation(TextModalAnimation::success);
     dispatch::Queue::main().asyncAfter(hideDelay,
                                        [self = ui::weakSelf(this).lock()] { self->hideInfo(); });
 }
 
 void TextModalViewController::hideInfo() {
-    fade(infoLabel.lock(), 0);
-    fade(animatedView.lock(), 0, [weak = ui::weakSelf(this)] {
+    fade(infoLabel(), 0);
+    fade(animatedView(), 0, [weak = ui::weakSelf(this)] {
         if (auto self = weak.lock())
             self->setupAnimation(TextModalAnimation::funny);
     });

@@ -44,18 +44,45 @@ public:
     static std::shared_ptr<TextModalViewController> make();
     explicit TextModalViewController(Key);
 
-    // Outlets.
-    std::weak_ptr<services::AnimationView> animatedView;
-    std::weak_ptr<ui::Label> infoLabel;
-    std::weak_ptr<ui::View> modalContainer;
-    std::weak_ptr<ui::TextField> modalText;
-    std::weak_ptr<ui::TextField> modalTitle;
-    std::weak_ptr<ui::Button> confirmButton;
+    // The views the scene makes for the modal.
+    struct Outlets {
+        std::weak_ptr<services::AnimationView> animatedView;
+        std::weak_ptr<ui::Label> infoLabel;
+        std::weak_ptr<ui::View> modalContainer;
+        std::weak_ptr<ui::TextField> modalText;
+        std::weak_ptr<ui::TextField> modalTitle;
+        std::weak_ptr<ui::Button> confirmButton;
+    };
+    // Keeps the scene's views, before the view is used.
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<services::AnimationView> animatedView() const {
+        return outlets_.animatedView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Label> infoLabel() const { return outlets_.infoLabel.lock(); }
+    [[nodiscard]] std::shared_ptr<ui::View> modalContainer() const {
+        return outlets_.modalContainer.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::TextField> modalText() const {
+        return outlets_.modalText.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::TextField> modalTitle() const {
+        return outlets_.modalTitle.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Button> confirmButton() const {
+        return outlets_.confirmButton.lock();
+    }
 
     // Held strongly: it receives every confirmed text.
-    std::shared_ptr<TextModalDelegate> delegate;
-    std::optional<std::string> modalTextTitle;
-    std::optional<std::string> modalDescription;
+    [[nodiscard]] std::shared_ptr<TextModalDelegate> delegate() const { return delegate_; }
+    // Set by the screen that presents the modal.
+    void setDelegate(std::shared_ptr<TextModalDelegate> delegate);
+    // Nothing sets either text.
+    [[nodiscard]] const std::optional<std::string>& modalTextTitle() const {
+        return modalTextTitle_;
+    }
+    [[nodiscard]] const std::optional<std::string>& modalDescription() const {
+        return modalDescription_;
+    }
 
     // Hides the info label, rounds the panel and the confirm button and shows "funny".
     void viewDidLoad() override;
@@ -74,6 +101,12 @@ public:
     // Fades the view to the alpha over 0.5 s; the completion, if any, runs 0.3 s from now.
     static void fade(const std::shared_ptr<ui::View>& view, double alpha,
                      std::function<void()> completion = {});
+
+private:
+    Outlets outlets_;
+    std::shared_ptr<TextModalDelegate> delegate_;
+    std::optional<std::string> modalTextTitle_;
+    std::optional<std::string> modalDescription_;
 };
 
 } // namespace varnelo

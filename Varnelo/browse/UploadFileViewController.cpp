@@ -3,14 +3,16 @@
 #include "Varnelo/browse/TextModalViewController.h"
 #include "Varnelo/media/MediaRead.h"
 #include "Varnelo/service/NetworkManager.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/Settings.h"
 #include "foundation/Url.h"
 #include "services/AnimationView.h"
 #include "services/VectorAnimation.h"
-#include "ui/Storyboard.h"
 #include "ui/WeakSelf.h"
+
+#include <cassert>
 
 namespace varnelo {
 namespace {
@@ -38,6 +40,7 @@ void readAndHandOver(const foundation::Url& file) {
     dispatch::Queue::global(dispatch::QualityOfService::userInitiated).async([file] {
         auto read = readLocalFile(file);
         dispatch::Queue::main().async([read = std::move(read)] {
+            assert(dispatch::isMainThread());
             if (!read) {
                 foundation::print(UploadFileViewController::readFailedLine);
                 return;
@@ -64,15 +67,25 @@ UploadFileViewController::UploadFileViewController(Key) {
     registerAction(updateAction, [this](const std::shared_ptr<ui::Responder>&) { update(); });
 }
 
+void UploadFileViewController::connect(Outlets outlets) {
+    assert(dispatch::isMainThread());
+    outlets_ = std::move(outlets);
+}
+
+void UploadFileViewController::setSelectedImage(std::optional<Images> image) {
+    assert(dispatch::isMainThread());
+    selectedImage_ = std::move(image);
+}
+
 void UploadFileViewController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
-    if (auto image = imageToUpload.lock())
+    if (auto image = imageToUpload())
         image->animationRepeatCount = imageRepeatCount;
 }
 
 void UploadFileViewController::setupAnimation(bool isSuccess,
                                               const std::function<void()>& completion) {
-    if (auto progress = uploadProgressView.lock()) {
+    if (auto progress = uploadProgressView()) {
         progress->setAnimation(services::VectorAnimation::named(isSuccess ? successAnimationName
                                                                           : loadingAnimationName));
         progress->loopMode = services::LoopMode::loop;
@@ -83,24 +96,23 @@ void UploadFileViewController::setupAnimation(bool isSuccess,
 }
 
 void UploadFileViewController::uploadSelectedImage() {
-    if (auto container = uploadContainer.lock())
+    if (auto container = uploadContainer())
         container->setHidden(false);
     if (!foundation::Url::parse(foundation::Settings::uploadUrl()))
         return;
-    if (!selectedImage || !selectedImage->url)
+    if (!selectedImage_ || !selectedImage_->url)
         return;
-    readAndHandOver(*selectedImage->url);
+    readAndHandOver(*selectedImage_->url);
 }
 
 void UploadFileViewController::presentTextModal() {
-    const auto main = ui::Storyboard::named("Main");
-    auto modal = std::dynamic_pointer_cast<TextModalViewController>(
-        main ? main->instantiateViewController(TextModalViewController::sceneIdentifier) : nullptr);
+    auto modal =
+        scene::instantiate<TextModalViewController>(TextModalViewController::sceneIdentifier);
     if (!modal)
         return;
     modal->modalPresentationStyle = ui::ModalPresentationStyle::overCurrentContext;
     modal->modalTransitionStyle = ui::ModalTransitionStyle::crossDissolve;
-    modal->delegate = ui::weakSelf(this).lock();
+    modal->setDelegate(ui::weakSelf(this).lock());
     present(modal, true);
 }
 
@@ -118,7 +130,7 @@ void UploadFileViewController::didEnterText(const std::string& text) {
 void UploadFileViewController::appendTag(const std::string& text) {
     tags_.push_back(text);
     foundation::print(tagListLine(tags_));
-    if (auto tagList = tagsCollectionView.lock())
+    if (auto tagList = tagsCollectionView())
         tagList->reloadData();
 }
 

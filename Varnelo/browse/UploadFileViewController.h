@@ -50,17 +50,45 @@ public:
     static std::shared_ptr<UploadFileViewController> make();
     explicit UploadFileViewController(Key);
 
-    // Outlets; the tag list's data source and delegate are this screen.
-    std::weak_ptr<ui::Label> progressLabel;
-    std::weak_ptr<ui::CollectionView> tagsCollectionView;
-    std::weak_ptr<ui::TextField> tagsTextField;
-    std::weak_ptr<ui::View> uploadContainer;
-    std::weak_ptr<ui::ImageView> imageToUpload;
-    std::weak_ptr<services::AnimationView> uploadProgressView;
-    std::weak_ptr<ui::LayoutConstraint> imageContainerHeight;
+    // The views the scene makes for the screen; the tag list's data source and delegate are
+    // this screen.
+    struct Outlets {
+        std::weak_ptr<ui::Label> progressLabel;
+        std::weak_ptr<ui::CollectionView> tagsCollectionView;
+        std::weak_ptr<ui::TextField> tagsTextField;
+        std::weak_ptr<ui::View> uploadContainer;
+        std::weak_ptr<ui::ImageView> imageToUpload;
+        std::weak_ptr<services::AnimationView> uploadProgressView;
+        std::weak_ptr<ui::LayoutConstraint> imageContainerHeight;
+    };
+    // Keeps the scene's views, before the view is used.
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<ui::Label> progressLabel() const {
+        return outlets_.progressLabel.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::CollectionView> tagsCollectionView() const {
+        return outlets_.tagsCollectionView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::TextField> tagsTextField() const {
+        return outlets_.tagsTextField.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::View> uploadContainer() const {
+        return outlets_.uploadContainer.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::ImageView> imageToUpload() const {
+        return outlets_.imageToUpload.lock();
+    }
+    [[nodiscard]] std::shared_ptr<services::AnimationView> uploadProgressView() const {
+        return outlets_.uploadProgressView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::LayoutConstraint> imageContainerHeight() const {
+        return outlets_.imageContainerHeight.lock();
+    }
 
-    // The chosen file, set by the file selection screen before this screen shows.
-    std::optional<Images> selectedImage;
+    // The chosen file.
+    [[nodiscard]] const std::optional<Images>& selectedImage() const { return selectedImage_; }
+    // Set by the file selection screen before this screen shows.
+    void setSelectedImage(std::optional<Images> image);
     // The tags entered, in entry order.
     [[nodiscard]] const std::vector<std::string>& tags() const { return tags_; }
 
@@ -95,6 +123,8 @@ public:
 private:
     void appendTag(const std::string& text);
 
+    Outlets outlets_;
+    std::optional<Images> selectedImage_;
     std::vector<std::string> tags_;
 };
 

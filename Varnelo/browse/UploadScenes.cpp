@@ -4,6 +4,7 @@
 #include "Varnelo/browse/SelectFileViewController.h"
 #include "Varnelo/browse/TextModalViewController.h"
 #include "Varnelo/browse/UploadFileViewController.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "Varnelo/ui/ViewHelpers.h"
 #include "services/AnimationView.h"
 #include "ui/FlowLayout.h"
@@ -13,8 +14,6 @@
 #include "ui/Nib.h"
 #include "ui/Screen.h"
 #include "ui/WeakSelf.h"
-
-#include <initializer_list>
 
 namespace varnelo {
 namespace {
@@ -30,44 +29,23 @@ constexpr double modalAnimationHeight = 100;
 constexpr graphics::Size tagSize{80, 32};
 constexpr graphics::Color panelColor = graphics::Color::rgb(28, 28, 30);
 
-// Pins the view to the container's sides (inset by `inset`), its top `below` the anchor;
-// returns its height constraint.
-std::shared_ptr<ui::LayoutConstraint> stackRow(ui::View& view, ui::View& container,
-                                               const ui::LayoutAnchor& anchor, double below,
-                                               double height, double inset = margin) {
-    auto heightConstraint = view.heightAnchor().constraintEqualToConstant(height);
-    ui::LayoutConstraint::activate({
-        view.topAnchor().constraintEqualTo(anchor, below),
-        view.leftAnchor().constraintEqualTo(container.leftAnchor(), inset),
-        view.rightAnchor().constraintEqualTo(container.rightAnchor(), -inset),
-        heightConstraint,
-    });
-    return heightConstraint;
+// Rows spanning the container less the margin on either side.
+scene::ColumnShape withinMargins() {
+    scene::ColumnShape shape;
+    shape.inset = margin;
+    return shape;
 }
 
-struct Row {
-    std::shared_ptr<ui::View> view;
-    double height;
-};
+// A rounding height of 0 leaves the corners square, as the road's buttons have always been.
+constexpr double squareCorners = 0;
 
-// Adds the rows to the container one under the other, each 8 below the one before it and the
-// first 8 below `top`.
-void stackRows(ui::View& container, ui::LayoutAnchor top, std::initializer_list<Row> rows) {
-    for (const Row& row : rows) {
-        container.addSubview(row.view);
-        stackRow(*row.view, container, top, 8, row.height);
-        top = row.view->bottomAnchor();
-    }
-}
-
-// Named by its action, so it can be found in the tree.
-std::shared_ptr<ui::Button> makeButton(const std::string& title,
-                                       const std::shared_ptr<ui::Responder>& target,
-                                       const std::string& action) {
-    auto button = placed(ui::Button::make());
+// A square accent button sending the action to the target; named by its action, so it can be
+// found in the tree.
+std::shared_ptr<ui::Button> accentButton(const std::string& title,
+                                         const std::shared_ptr<ui::Responder>& target,
+                                         const std::string& action) {
+    auto button = scene::roundButton(title, squareCorners);
     button->accessibilityIdentifier = action;
-    button->setTitle(title);
-    button->setTitleColor(graphics::Color::white());
     button->setBackgroundColor(accentColor);
     button->addTarget(target, action, ui::ControlEvent::touchUpInside);
     return button;
@@ -117,24 +95,22 @@ buildSelectFileView(const std::shared_ptr<SelectFileViewController>& owner) {
     screen.setTitle("Select File");
     screen.navigationItem()->rightBarButtonItems = {
         ui::BarButtonItem::make("Next", owner, SelectFileViewController::nextAction)};
-    screen.animationView = animation;
-    screen.collectionView = grid;
+    screen.connect({.animationView = animation, .collectionView = grid});
     return root;
 }
 
 // ---- Upload ---------------------------------------------------------------------------------
 
 struct UploadViews {
-    std::shared_ptr<ui::Button> close = placed(ui::Button::make());
-    std::shared_ptr<ui::ImageView> image = placed(ui::ImageView::make(graphics::Rect{}));
-    std::shared_ptr<ui::Label> progress = placed(ui::Label::make());
-    std::shared_ptr<ui::TextField> tagsField = placed(ui::TextField::make());
+    std::shared_ptr<ui::Button> close = scene::iconButton("close");
+    std::shared_ptr<ui::ImageView> image = ui::ImageView::make(graphics::Rect{});
+    std::shared_ptr<ui::Label> progress = ui::Label::make();
+    std::shared_ptr<ui::TextField> tagsField = ui::TextField::make();
     std::shared_ptr<ui::Button> addTag;
     std::shared_ptr<ui::CollectionView> tags;
     std::shared_ptr<ui::Button> upload;
     std::shared_ptr<ui::View> container = placed(ui::View::make());
-    std::shared_ptr<services::AnimationView> progressAnimation =
-        placed(services::AnimationView::make());
+    std::shared_ptr<services::AnimationView> progressAnimation = services::AnimationView::make();
     std::shared_ptr<ui::LayoutConstraint> imageHeight;
 };
 
@@ -161,16 +137,15 @@ std::shared_ptr<ui::CollectionView> makeTagList(UploadFileViewController& screen
 UploadViews makeUploadViews(UploadFileViewController& screen) {
     UploadViews views;
     const auto owner = screen.shared_from_this();
-    views.close->setImage(graphics::Image::named("close"));
     views.close->accessibilityIdentifier = UploadFileViewController::closeAction;
     views.close->addTarget(owner, UploadFileViewController::closeAction,
                            ui::ControlEvent::touchUpInside);
     views.image->contentMode = ui::ContentMode::scaleAspectFit;
     views.progress->textAlignment = ui::TextAlignment::center;
     views.tagsField->placeholder = "Tags";
-    views.addTag = makeButton("Add Tag", owner, UploadFileViewController::addTagAction);
+    views.addTag = accentButton("Add Tag", owner, UploadFileViewController::addTagAction);
     views.tags = makeTagList(screen);
-    views.upload = makeButton("Upload", owner, UploadFileViewController::uploadAction);
+    views.upload = accentButton("Upload", owner, UploadFileViewController::uploadAction);
     views.container->setBackgroundColor(panelColor);
     views.container->layer()->setCornerRadius(margin);
     views.container->setHidden(true);
@@ -179,22 +154,16 @@ UploadViews makeUploadViews(UploadFileViewController& screen) {
 }
 
 void placeUploadViews(ui::View& root, UploadViews& views) {
-    const auto top = root.safeAreaLayoutGuide().topAnchor();
-    root.addSubview(views.close);
-    ui::LayoutConstraint::activate({
-        views.close->topAnchor().constraintEqualTo(top, 8),
-        views.close->leftAnchor().constraintEqualTo(root.leftAnchor(), margin),
-        views.close->widthAnchor().constraintEqualToConstant(rowHeight),
-        views.close->heightAnchor().constraintEqualToConstant(rowHeight),
-    });
-    root.addSubview(views.image);
-    views.imageHeight = stackRow(*views.image, root, views.close->bottomAnchor(), 8, imageHeight);
-    stackRows(root, views.image->bottomAnchor(),
-              {{views.progress, rowHeight},
-               {views.tagsField, rowHeight},
-               {views.addTag, rowHeight},
-               {views.tags, tagListHeight},
-               {views.upload, rowHeight}});
+    scene::pinToCorner(root, views.close, scene::Corner::topLeft, {rowHeight, rowHeight},
+                       {margin, 8});
+    views.imageHeight = scene::column(root, views.close->bottomAnchor(), withinMargins(),
+                                      {{views.image, imageHeight},
+                                       {views.progress, rowHeight},
+                                       {views.tagsField, rowHeight},
+                                       {views.addTag, rowHeight},
+                                       {views.tags, tagListHeight},
+                                       {views.upload, rowHeight}})
+                            .front();
     root.addSubview(views.container);
     ui::LayoutConstraint::activate({
         views.container->centerXAnchor().constraintEqualTo(views.image->centerXAnchor()),
@@ -202,19 +171,20 @@ void placeUploadViews(ui::View& root, UploadViews& views) {
         views.container->widthAnchor().constraintEqualToConstant(panelSize),
         views.container->heightAnchor().constraintEqualToConstant(panelSize),
     });
-    views.container->addSubview(views.progressAnimation);
-    stackRow(*views.progressAnimation, *views.container, views.container->topAnchor(), 0, panelSize,
-             0);
+    scene::column(*views.container, views.container->topAnchor(), {},
+                  {{views.progressAnimation, panelSize, 0}});
 }
 
 void connectUploadViews(UploadFileViewController& screen, const UploadViews& views) {
-    screen.progressLabel = views.progress;
-    screen.tagsCollectionView = views.tags;
-    screen.tagsTextField = views.tagsField;
-    screen.uploadContainer = views.container;
-    screen.imageToUpload = views.image;
-    screen.uploadProgressView = views.progressAnimation;
-    screen.imageContainerHeight = views.imageHeight;
+    screen.connect({
+        .progressLabel = views.progress,
+        .tagsCollectionView = views.tags,
+        .tagsTextField = views.tagsField,
+        .uploadContainer = views.container,
+        .imageToUpload = views.image,
+        .uploadProgressView = views.progressAnimation,
+        .imageContainerHeight = views.imageHeight,
+    });
 }
 
 std::shared_ptr<ui::View> buildUploadView(const std::shared_ptr<UploadFileViewController>& owner) {
@@ -231,10 +201,10 @@ std::shared_ptr<ui::View> buildUploadView(const std::shared_ptr<UploadFileViewCo
 
 struct ModalViews {
     std::shared_ptr<ui::View> panel = placed(ui::View::make());
-    std::shared_ptr<ui::TextField> title = placed(ui::TextField::make());
-    std::shared_ptr<ui::TextField> text = placed(ui::TextField::make());
-    std::shared_ptr<ui::Label> info = placed(ui::Label::make());
-    std::shared_ptr<services::AnimationView> animation = placed(services::AnimationView::make());
+    std::shared_ptr<ui::TextField> title = ui::TextField::make();
+    std::shared_ptr<ui::TextField> text = ui::TextField::make();
+    std::shared_ptr<ui::Label> info = ui::Label::make();
+    std::shared_ptr<services::AnimationView> animation = services::AnimationView::make();
     std::shared_ptr<ui::Button> confirm;
     std::shared_ptr<ui::Button> dismiss;
 };
@@ -245,8 +215,8 @@ ModalViews makeModalViews(const std::shared_ptr<ui::Responder>& owner) {
     views.title->setText("New Tag");
     views.text->placeholder = "Enter a tag";
     views.info->textAlignment = ui::TextAlignment::center;
-    views.confirm = makeButton("Confirm", owner, TextModalViewController::confirmAction);
-    views.dismiss = makeButton("Dismiss", owner, TextModalViewController::dismissAction);
+    views.confirm = accentButton("Confirm", owner, TextModalViewController::confirmAction);
+    views.dismiss = accentButton("Dismiss", owner, TextModalViewController::dismissAction);
     views.dismiss->setBackgroundColor(graphics::Color::darkGray());
     return views;
 }
@@ -259,13 +229,13 @@ void placeModalViews(ui::View& root, const ModalViews& views) {
         views.panel->widthAnchor().constraintEqualToConstant(modalWidth),
         views.panel->heightAnchor().constraintEqualToConstant(modalHeight),
     });
-    stackRows(*views.panel, views.panel->topAnchor(),
-              {{views.title, rowHeight},
-               {views.text, rowHeight},
-               {views.animation, modalAnimationHeight},
-               {views.info, rowHeight / 2},
-               {views.confirm, rowHeight / 1.5},
-               {views.dismiss, rowHeight / 1.5}});
+    scene::column(*views.panel, views.panel->topAnchor(), withinMargins(),
+                  {{views.title, rowHeight},
+                   {views.text, rowHeight},
+                   {views.animation, modalAnimationHeight},
+                   {views.info, rowHeight / 2},
+                   {views.confirm, rowHeight / 1.5},
+                   {views.dismiss, rowHeight / 1.5}});
 }
 
 std::shared_ptr<ui::View> buildModalView(const std::shared_ptr<TextModalViewController>& owner) {
@@ -274,12 +244,14 @@ std::shared_ptr<ui::View> buildModalView(const std::shared_ptr<TextModalViewCont
     root->setBackgroundColor(graphics::Color::black().withAlphaComponent(0.5));
     const auto views = makeModalViews(owner);
     placeModalViews(*root, views);
-    modal.modalContainer = views.panel;
-    modal.modalTitle = views.title;
-    modal.modalText = views.text;
-    modal.infoLabel = views.info;
-    modal.animatedView = views.animation;
-    modal.confirmButton = views.confirm;
+    modal.connect({
+        .animatedView = views.animation,
+        .infoLabel = views.info,
+        .modalContainer = views.panel,
+        .modalText = views.text,
+        .modalTitle = views.title,
+        .confirmButton = views.confirm,
+    });
     return root;
 }
 

@@ -751,9 +751,9 @@ protected:
             {"an item of the filled grid opens the upload screen",
              [this] {
                  const auto screen = selectFileScreen();
-                 const auto grid = screen->collectionView.lock();
+                 const auto grid = screen->collectionView();
                  once("fill", [screen, grid, this] {
-                     screen->images = libraryRecords;
+                     screen->setImages(libraryRecords);
                      grid->reloadData();
                      grid->layoutIfNeeded();
                  });
@@ -778,8 +778,8 @@ protected:
                      driver().tap(*uitest::controlSending(
                          *upload->view(), varnelo::UploadFileViewController::uploadAction));
                  });
-                 const auto container = upload->uploadContainer.lock();
-                 const auto tags = upload->tagsCollectionView.lock();
+                 const auto container = upload->uploadContainer();
+                 const auto tags = upload->tagsCollectionView();
                  finding = std::to_string(tags->visibleCells().size()) + " tag cells";
                  return !container->isHidden() && tags->visibleCells().size() == 1 &&
                         network.targets().empty();
@@ -797,7 +797,7 @@ protected:
 
     [[nodiscard]] static bool selectFileShownEmpty() {
         const auto screen = selectFileScreen();
-        const auto grid = screen->collectionView.lock();
+        const auto grid = screen->collectionView();
         return screen->appearanceState() == ui::AppearanceState::appeared && grid &&
                grid->numberOfItems(0) == 0 && grid->visibleCells().empty();
     }
@@ -822,9 +822,9 @@ protected:
         if (!modal || modal->appearanceState() != ui::AppearanceState::appeared)
             return false;
         once("type tag", [modal, tag, this] {
-            driver().tap(*modal->modalText.lock());
+            driver().tap(*modal->modalText());
             driver().type(tag);
-            driver().tap(*modal->confirmButton.lock());
+            driver().tap(*modal->confirmButton());
         });
         return upload->tags() == std::vector<std::string>{tag};
     }

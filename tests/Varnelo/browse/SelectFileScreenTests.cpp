@@ -27,11 +27,11 @@ TEST_F(SelectFileScreen, OpensFromTheProfileWithAnEmptyGridAndANextButton) {
     const auto screen = openSelectFile();
     ASSERT_TRUE(screen);
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
-    const auto grid = screen->collectionView.lock();
-    ASSERT_TRUE(grid && screen->animationView.lock());
+    const auto grid = screen->collectionView();
+    ASSERT_TRUE(grid && screen->animationView());
     EXPECT_EQ(grid->dataSource(), screen);
     EXPECT_EQ(grid->delegate(), screen);
-    EXPECT_TRUE(screen->images.empty());
+    EXPECT_TRUE(screen->images().empty());
     EXPECT_TRUE(grid->visibleCells().empty());
     for (int section : {0, 1, 7})
         EXPECT_EQ(screen->numberOfItemsInSection(*grid, section), 0) << section;
@@ -54,7 +54,7 @@ TEST_F(SelectFileScreen, GridShowsOneCardCellPerRecordThreeToARow) {
     const auto screen = openSelectFile();
     ASSERT_TRUE(screen);
     fill(*screen, libraryRecords(3));
-    const auto grid = screen->collectionView.lock();
+    const auto grid = screen->collectionView();
     ASSERT_TRUE(grid);
     for (int section : {0, 2})
         EXPECT_EQ(screen->numberOfItemsInSection(*grid, section), 3) << section;
@@ -79,7 +79,7 @@ TEST_F(SelectFileScreen, ACellOfAnotherClassIsAnsweredWithAPlainCell) {
     const auto screen = openSelectFile();
     ASSERT_TRUE(screen);
     fill(*screen, libraryRecords(1));
-    const auto grid = screen->collectionView.lock();
+    const auto grid = screen->collectionView();
     grid->registerClass<ui::CollectionViewCell>(SelectFileViewController::cellIdentifier);
     const auto cell = screen->cellForItemAt(*grid, ui::IndexPath::make(0, 0));
     ASSERT_TRUE(cell);
@@ -92,7 +92,7 @@ TEST_F(SelectFileScreen, TappingAnItemShowsTheUploadScreenWithItsRecord) {
     const auto records = libraryRecords(2);
     ASSERT_EQ(records.size(), 2u);
     fill(*screen, records);
-    const auto cell = screen->collectionView.lock()->cellForItem(ui::IndexPath::make(1, 0));
+    const auto cell = screen->collectionView()->cellForItem(ui::IndexPath::make(1, 0));
     ASSERT_TRUE(cell && driver->tap(*cell));
     ASSERT_TRUE(awaitUploadScreens(1));
     ASSERT_TRUE(testsupport::waitUntilSettled());
@@ -101,10 +101,10 @@ TEST_F(SelectFileScreen, TappingAnItemShowsTheUploadScreenWithItsRecord) {
     const auto upload = uploadScreens.front();
     EXPECT_EQ(navigation->presentedViewController(), upload);
     EXPECT_EQ(upload->appearanceState(), ui::AppearanceState::appeared);
-    ASSERT_TRUE(screen->imageToUpload() && upload->selectedImage);
+    ASSERT_TRUE(screen->imageToUpload() && upload->selectedImage());
     EXPECT_TRUE(sameRecord(*screen->imageToUpload(), records[1])) << "the list's record, unchanged";
-    EXPECT_TRUE(sameRecord(*upload->selectedImage, records[1]));
-    EXPECT_FALSE(upload->selectedImage->image) << "the delivered picture is not stored";
+    EXPECT_TRUE(sameRecord(*upload->selectedImage(), records[1]));
+    EXPECT_FALSE(upload->selectedImage()->image) << "the delivered picture is not stored";
 }
 
 TEST_F(SelectFileScreen, EachDeliveryStoresItsOwnRecordAndPerformsItsOwnSegue) {
@@ -123,12 +123,13 @@ TEST_F(SelectFileScreen, EachDeliveryStoresItsOwnRecordAndPerformsItsOwnSegue) {
         SCOPED_TRACE("row " + std::to_string(row));
         const auto handedOver =
             std::count_if(uploadScreens.begin(), uploadScreens.end(), [&](const auto& upload) {
-                return upload->selectedImage && sameRecord(*upload->selectedImage, records[row]);
+                return upload->selectedImage() &&
+                       sameRecord(*upload->selectedImage(), records[row]);
             });
         EXPECT_EQ(handedOver, 1);
     }
     ASSERT_TRUE(screen->imageToUpload());
-    EXPECT_TRUE(sameRecord(*screen->imageToUpload(), *uploadScreens.back()->selectedImage))
+    EXPECT_TRUE(sameRecord(*screen->imageToUpload(), *uploadScreens.back()->selectedImage()))
         << "the record of the last delivery is kept";
 }
 
@@ -150,7 +151,7 @@ TEST_F(SelectFileScreen, AChoiceThatFindsNothingOrAGoneScreenDoesNothing) {
         ui::Storyboard::named("Main")->instantiateViewController(
             SelectFileViewController::sceneIdentifier));
     ASSERT_TRUE(gone);
-    gone->images = records;
+    gone->setImages(records);
     gone->selectImage(ui::IndexPath::make(0, 0));
     const std::weak_ptr<SelectFileViewController> watch = gone;
     gone.reset();
@@ -191,7 +192,7 @@ TEST_F(SelectFileScreen, HandsTheRecordOnlyToAnUploadScreenThroughUploadSegue) {
                                 UploadFileViewController::sceneIdentifier),
             screen, destination);
         screen->prepare(*segue, screen);
-        EXPECT_EQ(upload->selectedImage.has_value(), test.handedOver);
+        EXPECT_EQ(upload->selectedImage().has_value(), test.handedOver);
     }
 }
 

@@ -67,8 +67,8 @@ std::vector<varnelo::Images> UploadRoad::libraryRecords(int count) {
 
 void UploadRoad::fill(varnelo::SelectFileViewController& screen,
                       std::vector<varnelo::Images> records) {
-    screen.images = std::move(records);
-    if (auto grid = screen.collectionView.lock()) {
+    screen.setImages(std::move(records));
+    if (auto grid = screen.collectionView()) {
         grid->reloadData();
         grid->layoutIfNeeded();
     }
@@ -90,7 +90,7 @@ UploadRoad::presentUpload(std::optional<varnelo::Images> record) {
             varnelo::UploadFileViewController::sceneIdentifier));
     if (!screen)
         return nullptr;
-    screen->selectedImage = std::move(record);
+    screen->setSelectedImage(std::move(record));
     screen->modalPresentationStyle = ui::ModalPresentationStyle::fullScreen;
     navigation->present(screen, false);
     dispatch::mainloop::drain();

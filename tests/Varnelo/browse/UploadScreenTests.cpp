@@ -27,8 +27,7 @@ Images recordOf(const std::filesystem::path& file) {
     return Images{nullptr, std::nullopt, foundation::Url::fileUrl(file)};
 }
 
-void expectPlaying(const std::weak_ptr<services::AnimationView>& outlet, const char* name) {
-    const auto view = outlet.lock();
+void expectPlaying(const std::shared_ptr<services::AnimationView>& view, const char* name) {
     ASSERT_TRUE(view);
     EXPECT_EQ(view->animation(), services::VectorAnimation::named(name)) << name;
     EXPECT_TRUE(view->animation()) << name << " did not load";
@@ -39,17 +38,17 @@ void expectPlaying(const std::weak_ptr<services::AnimationView>& outlet, const c
 TEST_F(UploadScreen, IsWiredAndKeepsItsImageRepeatingAfterEachLayout) {
     const auto upload = presentUpload(std::nullopt);
     ASSERT_TRUE(upload);
-    const auto tags = upload->tagsCollectionView.lock();
-    ASSERT_TRUE(tags && upload->progressLabel.lock() && upload->tagsTextField.lock() &&
-                upload->imageContainerHeight.lock());
+    const auto tags = upload->tagsCollectionView();
+    ASSERT_TRUE(tags && upload->progressLabel() && upload->tagsTextField() &&
+                upload->imageContainerHeight());
     EXPECT_EQ(tags->dataSource(), upload);
     EXPECT_EQ(tags->delegate(), upload);
     EXPECT_EQ(upload->numberOfItemsInSection(*tags, 0), 0);
-    const auto container = upload->uploadContainer.lock();
+    const auto container = upload->uploadContainer();
     ASSERT_TRUE(container);
     EXPECT_TRUE(container->isHidden());
 
-    const auto image = upload->imageToUpload.lock();
+    const auto image = upload->imageToUpload();
     ASSERT_TRUE(image);
     EXPECT_EQ(image->animationRepeatCount, UploadFileViewController::imageRepeatCount);
     image->animationRepeatCount = 3;
@@ -94,10 +93,10 @@ TEST_F(UploadScreen, UploadReadsTheChosenFileAndSendsNothing) {
         const auto button = find(*upload, UploadFileViewController::uploadAction);
         ASSERT_TRUE(button && driver->tap(*button));
         ASSERT_TRUE(testsupport::waitUntilSettled());
-        EXPECT_FALSE(upload->uploadContainer.lock()->isHidden());
-        expectPlaying(upload->uploadProgressView, UploadFileViewController::loadingAnimationName);
+        EXPECT_FALSE(upload->uploadContainer()->isHidden());
+        expectPlaying(upload->uploadProgressView(), UploadFileViewController::loadingAnimationName);
         EXPECT_EQ(printed(UploadFileViewController::readFailedLine) - before, test.errors);
-        EXPECT_TRUE(upload->progressLabel.lock()->text().value_or("").empty());
+        EXPECT_TRUE(upload->progressLabel()->text().value_or("").empty());
         navigation->dismiss(false);
         dispatch::mainloop::drain();
     }
@@ -110,8 +109,8 @@ TEST_F(UploadScreen, EachTapRestartsTheLoadingAnimationAndReadsAgain) {
     const auto button = find(*upload, UploadFileViewController::uploadAction);
     ASSERT_TRUE(button);
     upload->update();
-    expectPlaying(upload->uploadProgressView, UploadFileViewController::successAnimationName);
-    const auto progress = upload->uploadProgressView.lock();
+    expectPlaying(upload->uploadProgressView(), UploadFileViewController::successAnimationName);
+    const auto progress = upload->uploadProgressView();
     for (int tap = 1; tap <= 3; ++tap) {
         SCOPED_TRACE(tap);
         dispatch::advance(0.5);
@@ -119,7 +118,7 @@ TEST_F(UploadScreen, EachTapRestartsTheLoadingAnimationAndReadsAgain) {
         ASSERT_TRUE(driver->tap(*button));
         EXPECT_EQ(progress->currentTime(), 0) << "back to its start";
         ASSERT_TRUE(testsupport::waitUntilSettled());
-        expectPlaying(upload->uploadProgressView, UploadFileViewController::loadingAnimationName);
+        expectPlaying(upload->uploadProgressView(), UploadFileViewController::loadingAnimationName);
         EXPECT_EQ(printed(UploadFileViewController::readFailedLine), tap);
     }
 }
@@ -128,8 +127,8 @@ TEST_F(UploadScreen, UpdateShowsTheSuccessAnimation) {
     const auto upload = presentUpload(std::nullopt);
     ASSERT_TRUE(upload);
     ASSERT_TRUE(upload->perform(UploadFileViewController::updateAction, upload));
-    expectPlaying(upload->uploadProgressView, UploadFileViewController::successAnimationName);
-    EXPECT_TRUE(upload->uploadContainer.lock()->isHidden()) << "no upload step";
+    expectPlaying(upload->uploadProgressView(), UploadFileViewController::successAnimationName);
+    EXPECT_TRUE(upload->uploadContainer()->isHidden()) << "no upload step";
 }
 
 TEST_F(UploadScreen, CloseDismissesIt) {
@@ -157,9 +156,9 @@ protected:
         modal =
             std::dynamic_pointer_cast<TextModalViewController>(upload->presentedViewController());
         ASSERT_TRUE(modal);
-        label = modal->infoLabel.lock();
-        field = modal->modalText.lock();
-        animation = modal->animatedView.lock();
+        label = modal->infoLabel();
+        field = modal->modalText();
+        animation = modal->animatedView();
         ASSERT_TRUE(label && field && animation);
     }
 
@@ -169,7 +168,7 @@ protected:
     }
 
     [[nodiscard]] int tagCells() const {
-        const auto tags = upload->tagsCollectionView.lock();
+        const auto tags = upload->tagsCollectionView();
         tags->layoutIfNeeded();
         return static_cast<int>(tags->visibleCells().size());
     }
@@ -186,12 +185,12 @@ TEST_F(TagModal, OpensOverTheUploadScreenWithItsStyle) {
     EXPECT_EQ(modal->storyboardIdentifier(), TextModalViewController::sceneIdentifier);
     EXPECT_EQ(modal->modalPresentationStyle, ui::ModalPresentationStyle::overCurrentContext);
     EXPECT_EQ(modal->modalTransitionStyle, ui::ModalTransitionStyle::crossDissolve);
-    EXPECT_EQ(modal->delegate, upload);
+    EXPECT_EQ(modal->delegate(), upload);
     EXPECT_EQ(label->alpha(), 0);
-    EXPECT_EQ(modal->confirmButton.lock()->layer()->cornerRadius(), 10);
-    EXPECT_EQ(modal->modalContainer.lock()->layer()->cornerRadius(), 10);
-    EXPECT_TRUE(modal->modalTitle.lock());
-    expectPlaying(modal->animatedView, "funny");
+    EXPECT_EQ(modal->confirmButton()->layer()->cornerRadius(), 10);
+    EXPECT_EQ(modal->modalContainer()->layer()->cornerRadius(), 10);
+    EXPECT_TRUE(modal->modalTitle());
+    expectPlaying(modal->animatedView(), "funny");
     EXPECT_EQ(animation->contentMode, ui::ContentMode::scaleAspectFit);
     EXPECT_EQ(animation->alpha(), 1);
 }
@@ -241,7 +240,7 @@ TEST_F(TagModal, ConfirmingAddsTheTagAndPlaysTheTimeline) {
 
 TEST_F(TagModal, TwoConfirmationsWithinTheTimelineEachRunTheirOwnRevealAndHide) {
     open();
-    const auto confirm = modal->confirmButton.lock();
+    const auto confirm = modal->confirmButton();
     ASSERT_TRUE(confirm);
     const auto confirmTag = [&](const std::string& text) {
         typeTag(text);
@@ -293,7 +292,7 @@ TEST_F(TagModal, TagsAreAddedInOrderEmptyOnesToo) {
     open();
     for (const char* text : {"one", "", "two \"quoted\""}) {
         typeTag(text);
-        const auto confirm = modal->confirmButton.lock();
+        const auto confirm = modal->confirmButton();
         ASSERT_TRUE(driver->tap(*confirm));
         dispatch::mainloop::drain();
     }
@@ -304,7 +303,7 @@ TEST_F(TagModal, TagsAreAddedInOrderEmptyOnesToo) {
 
 TEST_F(TagModal, WithoutADelegateConfirmingDoesNothing) {
     open();
-    modal->delegate.reset();
+    modal->setDelegate(nullptr);
     typeTag("kept");
     modal->confirmText();
     dispatch::advance(3);
