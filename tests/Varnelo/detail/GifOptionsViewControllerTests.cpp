@@ -141,7 +141,7 @@ private:
 TEST_F(OptionsSheet, FadesToDimBlackWhileTheExitButtonAppears) {
     const auto sheet = openSheet(sizedItem("270", "480"));
     const auto root = sheet->view();
-    const auto exit = sheet->exitButton.lock();
+    const auto exit = sheet->exitButton().lock();
     EXPECT_EQ(root->backgroundColor(), graphics::Color::black().withAlphaComponent(0.63));
     EXPECT_EQ(exit->alpha(), 1);
     ui::AnimationOptions linear;
@@ -175,7 +175,7 @@ TEST_F(OptionsSheet, EachExitClosesOnlyTheSheet) {
     const Case cases[] = {
         {"exit button",
          [](ui::InputDriver& input, GifOptionsViewController& sheet) {
-             return input.tap(*sheet.exitButton.lock());
+             return input.tap(*sheet.exitButton().lock());
          }},
         {"tap beside the buttons",
          [](ui::InputDriver& input, GifOptionsViewController& sheet) {
@@ -194,8 +194,8 @@ TEST_F(OptionsSheet, EachExitClosesOnlyTheSheet) {
                           GifOptionsViewController::fadeInDuration);
         dispatch::mainloop::drain();
         ASSERT_TRUE(testCase.exit(*driver, *sheet));
-        EXPECT_EQ(sheet->exitButton.lock()->alpha(), 0) << "at once";
-        EXPECT_FALSE(timing(*sheet->exitButton.lock(), "opacity"));
+        EXPECT_EQ(sheet->exitButton().lock()->alpha(), 0) << "at once";
+        EXPECT_FALSE(timing(*sheet->exitButton().lock(), "opacity"));
         dispatch::advance(ui::ViewController::transitionDuration);
         dispatch::mainloop::drain();
         EXPECT_FALSE(detail->presentedViewController());
@@ -235,7 +235,7 @@ TEST_F(OptionsSheet, EachActionLogsOneEventWithTheTitleWhateverFollows) {
     for (const auto& [action, event] : actions) {
         for (const auto& [gif, title] : items) {
             // The background steps read the item: it changes only once they are over.
-            sheet->gif = gif;
+            sheet->setGif(gif);
             tapAction(*sheet, action);
             finishWork();
         }
@@ -366,7 +366,7 @@ TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
     foundation::Console::Capture console;
     for (const auto& [name, gif] : cases) {
         SCOPED_TRACE(name);
-        sheet->gif = gif;
+        sheet->setGif(gif);
         tapAction(*sheet, GifOptionsViewController::shareAction);
         finishWork();
         EXPECT_FALSE(shareSheet(*sheet));
@@ -398,7 +398,7 @@ TEST_F(Sharing, AReadThatEndsAfterTheSheetClosedPresentsNothing) {
         dispatch::mainloop::drain();
         ASSERT_TRUE(held.waitForRequest());
 
-        ASSERT_TRUE(driver->tap(*sheet->exitButton.lock()));
+        ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
         if (testCase.closedBeforeTheReadEnds) {
             dispatch::advance(ui::ViewController::transitionDuration);
             dispatch::mainloop::drain();
@@ -474,7 +474,7 @@ TEST_F(OptionsSheet, AGifThatCannotBeHadSavesNothingAndSaysSo) {
     foundation::Console::Capture console;
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        sheet->gif = testCase.item;
+        sheet->setGif(testCase.item);
         if (testCase.fault)
             server.failNext(1, *testCase.fault);
         tapAction(*sheet, GifOptionsViewController::downloadGifAction);
@@ -500,7 +500,7 @@ TEST_F(OptionsSheet, TwoQuickSavesBothLandEvenWhenTheSheetClosesAtOnce) {
     const auto sheet = openSheet(catalogueItem());
     tapAction(*sheet, GifOptionsViewController::downloadGifAction);
     tapAction(*sheet, GifOptionsViewController::downloadGifAction);
-    ASSERT_TRUE(driver->tap(*sheet->exitButton.lock()));
+    ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
     dispatch::advance(ui::ViewController::transitionDuration);
     finishWork();
     EXPECT_FALSE(presented()->presentedViewController());
@@ -596,7 +596,7 @@ TEST_F(OptionsSheet, AnMp4ThatCannotBeHadOrKeptGoesNowhere) {
     const auto sheet = openSheet(gif);
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        sheet->gif = testCase.item;
+        sheet->setGif(testCase.item);
         if (testCase.fault)
             server.failNext(1, *testCase.fault);
         tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
@@ -639,7 +639,7 @@ TEST_F(OptionsSheet, OnlyAMovieReplacesTheKeptMp4) {
     const auto entriesBefore = documentsEntries();
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        sheet->gif = testCase.item;
+        sheet->setGif(testCase.item);
         if (testCase.fault)
             server.failNext(1, *testCase.fault);
         tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
@@ -650,7 +650,7 @@ TEST_F(OptionsSheet, OnlyAMovieReplacesTheKeptMp4) {
     EXPECT_EQ(messages(), std::vector<std::string>(std::size(cases), failure));
     EXPECT_TRUE(newAssets().empty());
 
-    sheet->gif = gif;
+    sheet->setGif(gif);
     tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
     finishWork();
     EXPECT_TRUE(testsupport::readBytes(kept) == served(originalMp4(gif))) << "a movie replaces it";
@@ -662,7 +662,7 @@ TEST_F(OptionsSheet, OnlyAMovieReplacesTheKeptMp4) {
 
 TEST_F(OptionsSheet, ALivePhotoWithoutAPlayingVideoOnlyLogs) {
     const auto sheet = openSheet(sizedItem("270", "480"));
-    ASSERT_FALSE(sheet->asset);
+    ASSERT_FALSE(sheet->asset());
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     finishWork();
     EXPECT_EQ(eventsNamed(GifOptionsViewController::livePhotoEvent).size(), 1u);
@@ -671,7 +671,7 @@ TEST_F(OptionsSheet, ALivePhotoWithoutAPlayingVideoOnlyLogs) {
 
 TEST_F(OptionsSheet, ALivePhotoWithoutLibraryAccessAsksForItAndConvertsNothing) {
     const auto sheet = openSheet(catalogueItem());
-    ASSERT_TRUE(sheet->asset);
+    ASSERT_TRUE(sheet->asset());
     const auto working = foundation::Sandbox::cachesDirectory() / "com.varnelo.LivePhoto";
     const auto filesBefore = std::filesystem::exists(working)
                                  ? std::distance(std::filesystem::directory_iterator(working), {})
