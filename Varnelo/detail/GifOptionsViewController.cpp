@@ -205,10 +205,15 @@ void GifOptionsViewController::startSave(const char* event,
                                          void (GifOptionsViewController::*saveInBackground)()) {
     overlay().show();
     services::AnalyticsClient::shared().logEvent(event, titleParameters(gif()));
-    // Holds the sheet: closing it does not cancel the save.
+    // Holds the sheet: closing it does not cancel the save. The hold ends on the main queue,
+    // so a sheet closed meanwhile is destroyed there with its views, never on this queue.
     dispatch::Queue::global(dispatch::QualityOfService::background)
-        .async([self = ui::weakSelf(this).lock(), saveInBackground] {
+        .async([self = ui::weakSelf(this).lock(), saveInBackground]() mutable {
             ((*self).*saveInBackground)();
+            dispatch::Queue::main().async([self = std::move(self)]() mutable {
+                assert(dispatch::isMainThread());
+                self.reset();
+            });
         });
 }
 

@@ -91,18 +91,18 @@ private:
     LocalServer local_;
 };
 
-// A GIF whose answer waits until the test lets it go, so a share read ends when a case wants.
+// A GIF whose answer waits until the test lets it go, so a read ends when a case wants.
 class HeldGif {
 public:
-    HeldGif() {
-        local_.server().Get("/held.gif",
-                            [this](const httplib::Request&, httplib::Response& response) {
-                                std::unique_lock lock(mutex_);
-                                requested_ = true;
-                                changed_.notify_all();
-                                changed_.wait_for(lock, guard, [this] { return released_; });
-                                response.set_content("GIF89a", "image/gif");
-                            });
+    explicit HeldGif(std::string body = "GIF89a") {
+        local_.server().Get("/held.gif", [this, body = std::move(body)](
+                                             const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            requested_ = true;
+            changed_.notify_all();
+            changed_.wait_for(lock, guard, [this] { return released_; });
+            response.set_content(body, "image/gif");
+        });
         local_.start();
     }
     ~HeldGif() { release(); }
@@ -134,6 +134,30 @@ private:
     bool released_ = false;
     // Last, so it stops before what its handler uses goes.
     LocalServer local_;
+};
+
+// Part of a view tree, it records whether the tree was destroyed on the main thread.
+class DestructionProbe : public ui::View {
+public:
+    enum class Ended { notYet, onMainThread, offMainThread };
+
+    // Shared, so a probe that outlives a failed case writes into nothing that is gone.
+    using Record = std::shared_ptr<std::atomic<Ended>>;
+
+    explicit DestructionProbe(Record ended) : ended_(std::move(ended)) {}
+    ~DestructionProbe() override {
+        *ended_ = dispatch::isMainThread() ? Ended::onMainThread : Ended::offMainThread;
+    }
+    DestructionProbe(const DestructionProbe&) = delete;
+    DestructionProbe& operator=(const DestructionProbe&) = delete;
+
+    friend void PrintTo(Ended ended, std::ostream* out) {
+        const char* names[] = {"not yet", "on the main thread", "off the main thread"};
+        *out << names[static_cast<int>(ended)];
+    }
+
+private:
+    Record ended_;
 };
 
 // ---- Appearance and closing ---------------------------------------------------------------
@@ -507,6 +531,34 @@ TEST_F(OptionsSheet, TwoQuickSavesBothLandEvenWhenTheSheetClosesAtOnce) {
     EXPECT_EQ(eventsNamed(GifOptionsViewController::downloadedEvent).size(), 2u);
     EXPECT_EQ(newAssets().size(), 2u);
     EXPECT_EQ(messages(), std::vector<std::string>(2, "success: Saved as GIF!"));
+}
+
+TEST_F(OptionsSheet, ASheetClosedDuringASaveIsDestroyedOnTheMainThread) {
+    Content gif = catalogueItem();
+    HeldGif held(served(fixedHeightGif(gif)));
+    gif.images->fixedHeight->url = held.address();
+    const auto ended =
+        std::make_shared<std::atomic<DestructionProbe::Ended>>(DestructionProbe::Ended::notYet);
+    std::weak_ptr<GifOptionsViewController> watched;
+    {
+        const auto sheet = openSheet(gif);
+        sheet->view()->addSubview(std::make_shared<DestructionProbe>(ended));
+        watched = sheet;
+        tapAction(*sheet, GifOptionsViewController::downloadGifAction);
+        ASSERT_TRUE(held.waitForRequest());
+        ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
+    }
+    dispatch::advance(ui::ViewController::transitionDuration);
+    dispatch::mainloop::drain();
+    ASSERT_FALSE(presented()->presentedViewController());
+    ASSERT_FALSE(watched.expired()) << "the save holds the closed sheet";
+
+    held.release();
+    finishWork();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(ended->load(), DestructionProbe::Ended::onMainThread);
+    EXPECT_EQ(messages(), std::vector<std::string>{"success: Saved as GIF!"});
+    EXPECT_EQ(newAssets().size(), 1u);
 }
 
 // ---- Saving the MP4 -----------------------------------------------------------------------
