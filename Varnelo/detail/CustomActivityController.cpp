@@ -1,6 +1,9 @@
 #include "Varnelo/detail/CustomActivityController.h"
 
+#include "dispatch/Queue.h"
 #include "graphics/Image.h"
+
+#include <cassert>
 
 namespace varnelo {
 
@@ -16,20 +19,35 @@ CustomActivityController::CustomActivityController(Key, std::string customActivi
                                                    std::string activityName,
                                                    std::string activityImageName,
                                                    Action customActionWhenTapped)
-    : customActivityType(std::move(customActivityType)), activityName(std::move(activityName)),
-      activityImageName(std::move(activityImageName)),
-      customActionWhenTapped(std::move(customActionWhenTapped)) {}
+    : customActionWhenTapped(std::move(customActionWhenTapped)),
+      customActivityType_(std::move(customActivityType)), activityName_(std::move(activityName)),
+      activityImageName_(std::move(activityImageName)) {}
+
+void CustomActivityController::setCustomActivityType(std::string customActivityType) {
+    assert(dispatch::isMainThread());
+    customActivityType_ = std::move(customActivityType);
+}
+
+void CustomActivityController::setActivityName(std::string activityName) {
+    assert(dispatch::isMainThread());
+    activityName_ = std::move(activityName);
+}
+
+void CustomActivityController::setActivityImageName(std::string activityImageName) {
+    assert(dispatch::isMainThread());
+    activityImageName_ = std::move(activityImageName);
+}
 
 std::optional<std::string> CustomActivityController::activityType() const {
-    return customActivityType;
+    return customActivityType_;
 }
 
 std::optional<std::string> CustomActivityController::activityTitle() const {
-    return activityName;
+    return activityName_;
 }
 
 std::shared_ptr<const graphics::Image> CustomActivityController::activityImage() const {
-    return graphics::Image::named(activityImageName);
+    return graphics::Image::named(activityImageName_);
 }
 
 ui::ActivityCategory CustomActivityController::activityCategory() const {
@@ -43,7 +61,7 @@ bool CustomActivityController::canPerform(const std::vector<ui::ActivityItem>&) 
 void CustomActivityController::perform() {
     // Copies: the action may change this activity's fields or let the sheet go.
     const auto action = customActionWhenTapped;
-    const auto name = activityName;
+    const auto name = activityName_;
     if (action)
         action(name);
     activityDidFinish(true);

@@ -31,10 +31,13 @@ public:
     CustomActivityController(Key, std::string customActivityType, std::string activityName,
                              std::string activityImageName, Action customActionWhenTapped);
 
-    std::string customActivityType;
-    std::string activityName;
+    [[nodiscard]] const std::string& customActivityType() const { return customActivityType_; }
+    void setCustomActivityType(std::string customActivityType);
+    [[nodiscard]] const std::string& activityName() const { return activityName_; }
+    void setActivityName(std::string activityName);
     // A name in the app's images (graphics::Image::named).
-    std::string activityImageName;
+    [[nodiscard]] const std::string& activityImageName() const { return activityImageName_; }
+    void setActivityImageName(std::string activityImageName);
     Action customActionWhenTapped;
 
     [[nodiscard]] std::optional<std::string> activityType() const override;
@@ -44,6 +47,11 @@ public:
     [[nodiscard]] ui::ActivityCategory activityCategory() const override;
     [[nodiscard]] bool canPerform(const std::vector<ui::ActivityItem>& items) const override;
     void perform() override;
+
+private:
+    std::string customActivityType_;
+    std::string activityName_;
+    std::string activityImageName_;
 };
 
 } // namespace varnelo

@@ -3,6 +3,7 @@
 #include "Varnelo/detail/FontCollectionViewCell.h"
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "graphics/Image.h"
 #include "ui/FlowLayout.h"
 #include "ui/PanGestureRecognizer.h"
@@ -185,15 +186,12 @@ std::shared_ptr<ui::View> buildDetailView(const std::shared_ptr<GifDetailViewCon
     return root;
 }
 
-std::shared_ptr<ui::Button> makeActionButton(const std::shared_ptr<GifOptionsViewController>& sheet,
-                                             const char* title, const char* action) {
-    auto button = ui::Button::make(ui::Button::Type::custom);
-    button->setTitle(title);
-    button->setTitleColor(graphics::Color::white());
+// The sheet's look on a round button: a bold title over a faint white fill.
+std::shared_ptr<ui::Button> actionButton(const std::shared_ptr<GifOptionsViewController>& sheet,
+                                         const char* title, const char* action) {
+    auto button = scene::roundButton(title, actionButtonHeight);
     button->titleLabel()->setFont(ui::Font::boldSystemFont(actionFontSize));
     button->setBackgroundColor(graphics::Color::white().withAlphaComponent(0.16));
-    button->layer()->setCornerRadius(actionButtonHeight / 2);
-    button->translatesAutoresizingMaskIntoConstraints = false;
     button->addTarget(sheet, action, ui::ControlEvent::touchUpInside);
     return button;
 }
@@ -202,37 +200,25 @@ std::shared_ptr<ui::Button> makeActionButton(const std::shared_ptr<GifOptionsVie
 // close button.
 std::shared_ptr<ui::View> buildOptionsView(const std::shared_ptr<GifOptionsViewController>& sheet) {
     auto root = ui::View::make(ui::Screen::main().bounds());
-    auto exit = makeIconButton("close");
+    auto exit = scene::iconButton("close");
     exit->setAlpha(0);
     exit->addTarget(sheet, GifOptionsViewController::exitAction, ui::ControlEvent::touchUpInside);
-    root->addSubview(exit);
-    pinToTopBar(*root, exit, 0);
-    sheet->exitButton = exit;
+    scene::pinToCorner(*root, exit, scene::Corner::topLeft, {buttonSize, buttonSize},
+                       {barMargin, barMargin / 2});
+    sheet->connect({.exitButton = exit});
 
-    const std::pair<const char*, const char*> actions[] = {
-        {"Share", GifOptionsViewController::shareAction},
-        {"Save GIF", GifOptionsViewController::downloadGifAction},
-        {"Save MP4", GifOptionsViewController::downloadMp4Action},
-        {"Live Photo", GifOptionsViewController::livePhotoAction},
-    };
-    std::shared_ptr<ui::View> below;
-    for (auto it = std::rbegin(actions); it != std::rend(actions); ++it) {
-        auto button = makeActionButton(sheet, it->first, it->second);
-        root->addSubview(button);
-        // The kit places a view by the constraints that name it first, from views placed
-        // before it: each button hangs from the one below, added earlier.
-        auto bottom =
-            below ? button->bottomAnchor().constraintEqualTo(below->topAnchor(), -actionSpacing)
-                  : root->safeAreaLayoutGuide().bottomAnchor().constraintEqualTo(
-                        button->bottomAnchor(), actionsBottomMargin);
-        ui::LayoutConstraint::activate({
-            button->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
-            button->widthAnchor().constraintEqualToConstant(actionButtonWidth),
-            button->heightAnchor().constraintEqualToConstant(actionButtonHeight),
-            bottom,
-        });
-        below = button;
-    }
+    scene::column(*root, root->safeAreaLayoutGuide().bottomAnchor(),
+                  {.width = actionButtonWidth, .grows = scene::ColumnShape::Grows::up},
+                  {
+                      {actionButton(sheet, "Share", GifOptionsViewController::shareAction),
+                       actionButtonHeight, actionSpacing},
+                      {actionButton(sheet, "Save GIF", GifOptionsViewController::downloadGifAction),
+                       actionButtonHeight, actionSpacing},
+                      {actionButton(sheet, "Save MP4", GifOptionsViewController::downloadMp4Action),
+                       actionButtonHeight, actionSpacing},
+                      {actionButton(sheet, "Live Photo", GifOptionsViewController::livePhotoAction),
+                       actionButtonHeight, actionsBottomMargin},
+                  });
     return root;
 }
 

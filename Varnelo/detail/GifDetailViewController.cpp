@@ -222,10 +222,10 @@ void GifDetailViewController::prepare(ui::StoryboardSegue& segue,
     auto options = std::dynamic_pointer_cast<GifOptionsViewController>(segue.destination());
     if (!options)
         return;
-    options->gif = gif;
+    options->setGif(gif);
     const auto player = playerView.lock();
     const auto item = player ? player->player()->currentItem() : nullptr;
-    options->asset = item ? item->asset() : nullptr;
+    options->setAsset(item ? item->asset() : nullptr);
 }
 
 // ---- Favourite ----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "ui/TapGestureRecognizer.h"
 #include "ui/WeakSelf.h"
 
+#include <cassert>
 #include <vector>
 
 namespace varnelo {
@@ -89,6 +90,20 @@ GifOptionsViewController::GifOptionsViewController(Key) {
             name, [this, action](const std::shared_ptr<ui::Responder>&) { (this->*action)(); });
 }
 
+void GifOptionsViewController::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
+void GifOptionsViewController::setGif(std::optional<Content> gif) {
+    assert(dispatch::isMainThread());
+    gif_ = std::move(gif);
+}
+
+void GifOptionsViewController::setAsset(std::shared_ptr<media::URLAsset> asset) {
+    assert(dispatch::isMainThread());
+    asset_ = std::move(asset);
+}
+
 // ---- Appearance and closing -------------------------------------------------------------
 
 void GifOptionsViewController::viewWillAppear(bool animated) {
@@ -125,13 +140,13 @@ void GifOptionsViewController::fadeIn() {
     linear.curve = ui::AnimationCurve::linear;
     ui::View::animate(fadeInDuration, fadeInDelay, linear, [this] {
         view()->setBackgroundColor(graphics::Color::black().withAlphaComponent(dimmedAlpha));
-        if (auto button = exitButton.lock())
+        if (auto button = exitButton().lock())
             button->setAlpha(1);
     });
 }
 
 void GifOptionsViewController::close() {
-    if (auto button = exitButton.lock())
+    if (auto button = exitButton().lock())
         button->setAlpha(0);
     dismiss(true);
 }
@@ -140,10 +155,10 @@ void GifOptionsViewController::close() {
 
 void GifOptionsViewController::shareGif() {
     overlay().show();
-    services::AnalyticsClient::shared().logEvent(sharedEvent, titleParameters(gif));
+    services::AnalyticsClient::shared().logEvent(sharedEvent, titleParameters(gif()));
     dispatch::Queue::main().asyncAfter(shareDelay, [self = ui::weakSelf(this).lock()] {
         self->shareFile(
-            renditionAddress(self->gif, &Gif::original, &FixedHeight::url).value_or(""));
+            renditionAddress(self->gif(), &Gif::original, &FixedHeight::url).value_or(""));
     });
 }
 
@@ -156,6 +171,7 @@ void GifOptionsViewController::shareFile(const std::string& address) {
             if (read)
                 bytes.emplace(read->begin(), read->end());
             dispatch::Queue::main().async([self, bytes = std::move(bytes)]() mutable {
+                assert(dispatch::isMainThread());
                 // A sheet closed while the file arrived has no screen to present from.
                 if (!bytes || self->isClosingOrClosed()) {
                     overlay().dismiss();
@@ -188,11 +204,16 @@ void GifOptionsViewController::presentShareSheet(std::vector<uint8_t> bytes) {
 void GifOptionsViewController::startSave(const char* event,
                                          void (GifOptionsViewController::*saveInBackground)()) {
     overlay().show();
-    services::AnalyticsClient::shared().logEvent(event, titleParameters(gif));
-    // Holds the sheet: closing it does not cancel the save.
+    services::AnalyticsClient::shared().logEvent(event, titleParameters(gif()));
+    // Holds the sheet: closing it does not cancel the save. The hold ends on the main queue,
+    // so a sheet closed meanwhile is destroyed there with its views, never on this queue.
     dispatch::Queue::global(dispatch::QualityOfService::background)
-        .async([self = ui::weakSelf(this).lock(), saveInBackground] {
+        .async([self = ui::weakSelf(this).lock(), saveInBackground]() mutable {
             ((*self).*saveInBackground)();
+            dispatch::Queue::main().async([self = std::move(self)]() mutable {
+                assert(dispatch::isMainThread());
+                self.reset();
+            });
         });
 }
 
@@ -204,7 +225,7 @@ void GifOptionsViewController::saveGifToPhotos() {
 
 void GifOptionsViewController::saveGifInBackground() {
     auto bytes =
-        readMedia(renditionAddress(gif, &Gif::fixedHeight, &FixedHeight::url).value_or(""));
+        readMedia(renditionAddress(gif(), &Gif::fixedHeight, &FixedHeight::url).value_or(""));
     if (!bytes) {
         overlay().showError(failureMessage);
         return;
@@ -220,14 +241,16 @@ void GifOptionsViewController::saveMp4ToPhotos() {
 
 void GifOptionsViewController::saveMp4InBackground() {
     auto bytes =
-        readMedia(renditionAddress(gif, &Gif::originalMp4, &DownsizedSmall::mp4).value_or(""));
-    const auto path = savedMp4Path(gif ? gif->id : std::nullopt);
+        readMedia(renditionAddress(gif(), &Gif::originalMp4, &DownsizedSmall::mp4).value_or(""));
+    const auto path = savedMp4Path(gif() ? gif()->id : std::nullopt);
     if (!bytes || !path) {
         overlay().showError(failureMessage);
         return;
     }
-    dispatch::Queue::main().async(
-        [bytes = std::move(*bytes), path = *path] { keepAndAddMp4(bytes, path); });
+    dispatch::Queue::main().async([bytes = std::move(*bytes), path = *path] {
+        assert(dispatch::isMainThread());
+        keepAndAddMp4(bytes, path);
+    });
 }
 
 std::optional<std::filesystem::path>
@@ -239,11 +262,11 @@ GifOptionsViewController::savedMp4Path(const std::optional<std::string>& id) {
 // ---- Live Photo ---------------------------------------------------------------------------
 
 void GifOptionsViewController::convertToLivePhoto() {
-    services::AnalyticsClient::shared().logEvent(livePhotoEvent, titleParameters(gif));
-    if (!asset)
+    services::AnalyticsClient::shared().logEvent(livePhotoEvent, titleParameters(gif()));
+    if (!asset_)
         return;
     photos::PhotoLibrary::requestAuthorization(
-        [videoUrl = asset->url()](photos::AuthorizationStatus status) {
+        [videoUrl = asset_->url()](photos::AuthorizationStatus status) {
             convertAfterAuthorization(status, videoUrl);
         });
 }
@@ -260,7 +283,10 @@ void GifOptionsViewController::convertAfterAuthorization(photos::AuthorizationSt
 }
 
 void GifOptionsViewController::showConversionProgress(double fraction) {
-    dispatch::Queue::main().async([fraction] { overlay().showProgress(fraction); });
+    dispatch::Queue::main().async([fraction] {
+        assert(dispatch::isMainThread());
+        overlay().showProgress(fraction);
+    });
 }
 
 void GifOptionsViewController::conversionFinished(std::shared_ptr<const photos::LivePhoto>,

@@ -61,11 +61,20 @@ public:
     static std::shared_ptr<GifOptionsViewController> make();
     explicit GifOptionsViewController(Key);
 
-    // Outlets.
-    std::weak_ptr<ui::Button> exitButton;
+    // The views the scene connects before the sheet is used.
+    struct Outlets {
+        std::weak_ptr<ui::Button> exitButton;
+    };
+    void connect(Outlets outlets);
+    [[nodiscard]] std::weak_ptr<ui::Button> exitButton() const { return outlets_.exitButton; }
 
-    std::optional<Content> gif;
-    std::shared_ptr<media::URLAsset> asset;
+    // The item to act on, handed over before the sheet appears. A save's background step
+    // reads it too.
+    [[nodiscard]] const std::optional<Content>& gif() const { return gif_; }
+    void setGif(std::optional<Content> gif);
+    // The detail player's asset at the time of the hand-over; absent when it had no item.
+    [[nodiscard]] std::shared_ptr<media::URLAsset> asset() const { return asset_; }
+    void setAsset(std::shared_ptr<media::URLAsset> asset);
 
     // The four actions.
     virtual void shareGif();
@@ -103,6 +112,10 @@ private:
     void startSave(const char* event, void (GifOptionsViewController::*saveInBackground)());
     void saveGifInBackground();
     void saveMp4InBackground();
+
+    Outlets outlets_;
+    std::optional<Content> gif_;
+    std::shared_ptr<media::URLAsset> asset_;
 };
 
 } // namespace varnelo

@@ -33,8 +33,8 @@ TEST_F(CustomActivityTest, AnswersTheSheetFromItsFields) {
     EXPECT_EQ(activity->activityTitle(), "Open in Studio");
     EXPECT_EQ(activity->activityCategory(), ui::ActivityCategory::share);
 
-    activity->customActivityType = "com.varnelo.other";
-    activity->activityName = "Other";
+    activity->setCustomActivityType("com.varnelo.other");
+    activity->setActivityName("Other");
     EXPECT_EQ(activity->activityType(), "com.varnelo.other");
     EXPECT_EQ(activity->activityTitle(), "Other");
 }
@@ -62,7 +62,7 @@ TEST_F(CustomActivityTest, PerformHandsTheCurrentNameToTheActionOnce) {
     activity->perform();
     EXPECT_EQ(calls, (Calls{"Open in Studio"}));
 
-    activity->activityName = "Renamed";
+    activity->setActivityName("Renamed");
     activity->perform();
     EXPECT_EQ(calls, (Calls{"Open in Studio", "Renamed"}));
 
@@ -102,12 +102,12 @@ TEST_F(CustomActivityImageTest, IsTheAppImageOfItsNameOrNone) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image, graphics::Image::named("close"));
 
-    activity->activityImageName = "no-such-image";
+    activity->setActivityImageName("no-such-image");
     EXPECT_EQ(activity->activityImage(), nullptr);
 }
 
 TEST_F(CustomActivityImageTest, IsLookedUpEachTimeItIsAskedFor) {
-    activity->activityImageName = "badge";
+    activity->setActivityImageName("badge");
     graphics::Image::setImagesFolder(folder / "first");
     EXPECT_EQ(activity->activityImage(), nullptr);
 

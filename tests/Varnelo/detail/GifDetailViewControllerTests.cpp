@@ -488,13 +488,13 @@ TEST_F(OptionsSegue, HandsOverTheItemAndThePlayingAsset) {
     ASSERT_TRUE(waitForPlayback(*detail));
     const auto sheet = tapOptions(detail);
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->gif, gif);
+    EXPECT_EQ(sheet->gif(), gif);
     const auto playing = detail->playerView.lock()->player()->currentItem();
     ASSERT_TRUE(playing);
-    EXPECT_EQ(sheet->asset, playing->asset());
-    EXPECT_TRUE(sheet->asset);
+    EXPECT_EQ(sheet->asset(), playing->asset());
+    EXPECT_TRUE(sheet->asset());
 
-    EXPECT_TRUE(driver->tap(*sheet->exitButton.lock()));
+    EXPECT_TRUE(driver->tap(*sheet->exitButton().lock()));
     dispatch::advance(ui::ViewController::transitionDuration);
     dispatch::mainloop::drain();
     EXPECT_FALSE(detail->presentedViewController());
@@ -506,8 +506,8 @@ TEST_F(OptionsSegue, BeforeThePlayerHasAnItemHandsOverNoAsset) {
     auto detail = open(gif);
     const auto sheet = tapOptions(detail);
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->gif, gif);
-    EXPECT_FALSE(sheet->asset);
+    EXPECT_EQ(sheet->gif(), gif);
+    EXPECT_FALSE(sheet->asset());
 }
 
 TEST_F(OptionsSegue, AnotherDestinationGetsNothing) {

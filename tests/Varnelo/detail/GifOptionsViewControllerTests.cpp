@@ -91,18 +91,18 @@ private:
     LocalServer local_;
 };
 
-// A GIF whose answer waits until the test lets it go, so a share read ends when a case wants.
+// A GIF whose answer waits until the test lets it go, so a read ends when a case wants.
 class HeldGif {
 public:
-    HeldGif() {
-        local_.server().Get("/held.gif",
-                            [this](const httplib::Request&, httplib::Response& response) {
-                                std::unique_lock lock(mutex_);
-                                requested_ = true;
-                                changed_.notify_all();
-                                changed_.wait_for(lock, guard, [this] { return released_; });
-                                response.set_content("GIF89a", "image/gif");
-                            });
+    explicit HeldGif(std::string body = "GIF89a") {
+        local_.server().Get("/held.gif", [this, body = std::move(body)](
+                                             const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            requested_ = true;
+            changed_.notify_all();
+            changed_.wait_for(lock, guard, [this] { return released_; });
+            response.set_content(body, "image/gif");
+        });
         local_.start();
     }
     ~HeldGif() { release(); }
@@ -136,12 +136,36 @@ private:
     LocalServer local_;
 };
 
+// Part of a view tree, it records whether the tree was destroyed on the main thread.
+class DestructionProbe : public ui::View {
+public:
+    enum class Ended { notYet, onMainThread, offMainThread };
+
+    // Shared, so a probe that outlives a failed case writes into nothing that is gone.
+    using Record = std::shared_ptr<std::atomic<Ended>>;
+
+    explicit DestructionProbe(Record ended) : ended_(std::move(ended)) {}
+    ~DestructionProbe() override {
+        *ended_ = dispatch::isMainThread() ? Ended::onMainThread : Ended::offMainThread;
+    }
+    DestructionProbe(const DestructionProbe&) = delete;
+    DestructionProbe& operator=(const DestructionProbe&) = delete;
+
+    friend void PrintTo(Ended ended, std::ostream* out) {
+        const char* names[] = {"not yet", "on the main thread", "off the main thread"};
+        *out << names[static_cast<int>(ended)];
+    }
+
+private:
+    Record ended_;
+};
+
 // ---- Appearance and closing ---------------------------------------------------------------
 
 TEST_F(OptionsSheet, FadesToDimBlackWhileTheExitButtonAppears) {
     const auto sheet = openSheet(sizedItem("270", "480"));
     const auto root = sheet->view();
-    const auto exit = sheet->exitButton.lock();
+    const auto exit = sheet->exitButton().lock();
     EXPECT_EQ(root->backgroundColor(), graphics::Color::black().withAlphaComponent(0.63));
     EXPECT_EQ(exit->alpha(), 1);
     ui::AnimationOptions linear;
@@ -175,7 +199,7 @@ TEST_F(OptionsSheet, EachExitClosesOnlyTheSheet) {
     const Case cases[] = {
         {"exit button",
          [](ui::InputDriver& input, GifOptionsViewController& sheet) {
-             return input.tap(*sheet.exitButton.lock());
+             return input.tap(*sheet.exitButton().lock());
          }},
         {"tap beside the buttons",
          [](ui::InputDriver& input, GifOptionsViewController& sheet) {
@@ -194,8 +218,8 @@ TEST_F(OptionsSheet, EachExitClosesOnlyTheSheet) {
                           GifOptionsViewController::fadeInDuration);
         dispatch::mainloop::drain();
         ASSERT_TRUE(testCase.exit(*driver, *sheet));
-        EXPECT_EQ(sheet->exitButton.lock()->alpha(), 0) << "at once";
-        EXPECT_FALSE(timing(*sheet->exitButton.lock(), "opacity"));
+        EXPECT_EQ(sheet->exitButton().lock()->alpha(), 0) << "at once";
+        EXPECT_FALSE(timing(*sheet->exitButton().lock(), "opacity"));
         dispatch::advance(ui::ViewController::transitionDuration);
         dispatch::mainloop::drain();
         EXPECT_FALSE(detail->presentedViewController());
@@ -235,7 +259,7 @@ TEST_F(OptionsSheet, EachActionLogsOneEventWithTheTitleWhateverFollows) {
     for (const auto& [action, event] : actions) {
         for (const auto& [gif, title] : items) {
             // The background steps read the item: it changes only once they are over.
-            sheet->gif = gif;
+            sheet->setGif(gif);
             tapAction(*sheet, action);
             finishWork();
         }
@@ -366,7 +390,7 @@ TEST_F(Sharing, WithoutAReadableGifTheSpinnerGoesAndNoSheetComes) {
     foundation::Console::Capture console;
     for (const auto& [name, gif] : cases) {
         SCOPED_TRACE(name);
-        sheet->gif = gif;
+        sheet->setGif(gif);
         tapAction(*sheet, GifOptionsViewController::shareAction);
         finishWork();
         EXPECT_FALSE(shareSheet(*sheet));
@@ -398,7 +422,7 @@ TEST_F(Sharing, AReadThatEndsAfterTheSheetClosedPresentsNothing) {
         dispatch::mainloop::drain();
         ASSERT_TRUE(held.waitForRequest());
 
-        ASSERT_TRUE(driver->tap(*sheet->exitButton.lock()));
+        ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
         if (testCase.closedBeforeTheReadEnds) {
             dispatch::advance(ui::ViewController::transitionDuration);
             dispatch::mainloop::drain();
@@ -474,7 +498,7 @@ TEST_F(OptionsSheet, AGifThatCannotBeHadSavesNothingAndSaysSo) {
     foundation::Console::Capture console;
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        sheet->gif = testCase.item;
+        sheet->setGif(testCase.item);
         if (testCase.fault)
             server.failNext(1, *testCase.fault);
         tapAction(*sheet, GifOptionsViewController::downloadGifAction);
@@ -500,13 +524,41 @@ TEST_F(OptionsSheet, TwoQuickSavesBothLandEvenWhenTheSheetClosesAtOnce) {
     const auto sheet = openSheet(catalogueItem());
     tapAction(*sheet, GifOptionsViewController::downloadGifAction);
     tapAction(*sheet, GifOptionsViewController::downloadGifAction);
-    ASSERT_TRUE(driver->tap(*sheet->exitButton.lock()));
+    ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
     dispatch::advance(ui::ViewController::transitionDuration);
     finishWork();
     EXPECT_FALSE(presented()->presentedViewController());
     EXPECT_EQ(eventsNamed(GifOptionsViewController::downloadedEvent).size(), 2u);
     EXPECT_EQ(newAssets().size(), 2u);
     EXPECT_EQ(messages(), std::vector<std::string>(2, "success: Saved as GIF!"));
+}
+
+TEST_F(OptionsSheet, ASheetClosedDuringASaveIsDestroyedOnTheMainThread) {
+    Content gif = catalogueItem();
+    HeldGif held(served(fixedHeightGif(gif)));
+    gif.images->fixedHeight->url = held.address();
+    const auto ended =
+        std::make_shared<std::atomic<DestructionProbe::Ended>>(DestructionProbe::Ended::notYet);
+    std::weak_ptr<GifOptionsViewController> watched;
+    {
+        const auto sheet = openSheet(gif);
+        sheet->view()->addSubview(std::make_shared<DestructionProbe>(ended));
+        watched = sheet;
+        tapAction(*sheet, GifOptionsViewController::downloadGifAction);
+        ASSERT_TRUE(held.waitForRequest());
+        ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
+    }
+    dispatch::advance(ui::ViewController::transitionDuration);
+    dispatch::mainloop::drain();
+    ASSERT_FALSE(presented()->presentedViewController());
+    ASSERT_FALSE(watched.expired()) << "the save holds the closed sheet";
+
+    held.release();
+    finishWork();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(ended->load(), DestructionProbe::Ended::onMainThread);
+    EXPECT_EQ(messages(), std::vector<std::string>{"success: Saved as GIF!"});
+    EXPECT_EQ(newAssets().size(), 1u);
 }
 
 // ---- Saving the MP4 -----------------------------------------------------------------------
@@ -596,7 +648,7 @@ TEST_F(OptionsSheet, AnMp4ThatCannotBeHadOrKeptGoesNowhere) {
     const auto sheet = openSheet(gif);
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        sheet->gif = testCase.item;
+        sheet->setGif(testCase.item);
         if (testCase.fault)
             server.failNext(1, *testCase.fault);
         tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
@@ -639,7 +691,7 @@ TEST_F(OptionsSheet, OnlyAMovieReplacesTheKeptMp4) {
     const auto entriesBefore = documentsEntries();
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        sheet->gif = testCase.item;
+        sheet->setGif(testCase.item);
         if (testCase.fault)
             server.failNext(1, *testCase.fault);
         tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
@@ -650,7 +702,7 @@ TEST_F(OptionsSheet, OnlyAMovieReplacesTheKeptMp4) {
     EXPECT_EQ(messages(), std::vector<std::string>(std::size(cases), failure));
     EXPECT_TRUE(newAssets().empty());
 
-    sheet->gif = gif;
+    sheet->setGif(gif);
     tapAction(*sheet, GifOptionsViewController::downloadMp4Action);
     finishWork();
     EXPECT_TRUE(testsupport::readBytes(kept) == served(originalMp4(gif))) << "a movie replaces it";
@@ -662,7 +714,7 @@ TEST_F(OptionsSheet, OnlyAMovieReplacesTheKeptMp4) {
 
 TEST_F(OptionsSheet, ALivePhotoWithoutAPlayingVideoOnlyLogs) {
     const auto sheet = openSheet(sizedItem("270", "480"));
-    ASSERT_FALSE(sheet->asset);
+    ASSERT_FALSE(sheet->asset());
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     finishWork();
     EXPECT_EQ(eventsNamed(GifOptionsViewController::livePhotoEvent).size(), 1u);
@@ -671,7 +723,7 @@ TEST_F(OptionsSheet, ALivePhotoWithoutAPlayingVideoOnlyLogs) {
 
 TEST_F(OptionsSheet, ALivePhotoWithoutLibraryAccessAsksForItAndConvertsNothing) {
     const auto sheet = openSheet(catalogueItem());
-    ASSERT_TRUE(sheet->asset);
+    ASSERT_TRUE(sheet->asset());
     const auto working = foundation::Sandbox::cachesDirectory() / "com.varnelo.LivePhoto";
     const auto filesBefore = std::filesystem::exists(working)
                                  ? std::distance(std::filesystem::directory_iterator(working), {})

@@ -74,7 +74,7 @@ class LivePhotoAction : public OptionsSheet {
 protected:
     std::shared_ptr<GifOptionsViewController> sheetFor(const std::filesystem::path& movie) {
         auto sheet = openSheet(sizedItem("151", "201"));
-        sheet->asset = media::URLAsset::make(foundation::Url::fileUrl(movie));
+        sheet->setAsset(media::URLAsset::make(foundation::Url::fileUrl(movie)));
         return sheet;
     }
 
@@ -93,7 +93,7 @@ protected:
 TEST_F(LivePhotoAction, TurnsThePlayingVideoIntoOneLivePhoto) {
     const Content gif = catalogueItem();
     const auto sheet = openSheet(gif);
-    ASSERT_TRUE(sheet->asset && sheet->asset->url().isFileUrl());
+    ASSERT_TRUE(sheet->asset() && sheet->asset()->url().isFileUrl());
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     finishWork();
 
@@ -101,7 +101,7 @@ TEST_F(LivePhotoAction, TurnsThePlayingVideoIntoOneLivePhoto) {
     const auto assets = newAssets();
     ASSERT_EQ(assets.size(), 1u);
     const std::string size = probe("-show_entries stream=width,height",
-                                   std::filesystem::path(sheet->asset->url().path()));
+                                   std::filesystem::path(sheet->asset()->url().path()));
     const auto comma = size.find(',');
     expectLivePhotoAsset(assets[0], std::stoi(size.substr(0, comma)),
                          std::stoi(size.substr(comma + 1)));
@@ -122,7 +122,7 @@ TEST_F(LivePhotoAction, TwoTapsMakeTwoLivePhotosOneAfterTheOther) {
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     // Closing the sheet stops neither.
-    ASSERT_TRUE(driver->tap(*sheet->exitButton.lock()));
+    ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
     finishWork();
     EXPECT_EQ(eventsNamed(GifOptionsViewController::livePhotoEvent).size(), 2u);
     expectRunsOfProgressThenSaved(displays(), 2);
@@ -148,7 +148,7 @@ TEST_F(LivePhotoAction, AFailedConversionGivesItsTurnToTheOneWaiting) {
     photos::PhotoLibrary::shared().queue().async(
         [held = answer.get_future().share()] { held.wait(); });
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
-    sheet->asset = media::URLAsset::make(foundation::Url::fileUrl(movie));
+    sheet->setAsset(media::URLAsset::make(foundation::Url::fileUrl(movie)));
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     answer.set_value();
     photos::PhotoLibrary::shared().queue().sync([] {});
@@ -186,7 +186,7 @@ TEST_F(LivePhotoAction, APairWithoutALivePhotoObjectIsStillSaved) {
 TEST_F(LivePhotoAction, AStreamedVideoIsNotConverted) {
     const Content gif = catalogueItem();
     const auto sheet = openSheet(gif);
-    sheet->asset = media::URLAsset::make(*foundation::Url::parse(*gif.images->original->mp4));
+    sheet->setAsset(media::URLAsset::make(*foundation::Url::parse(*gif.images->original->mp4)));
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     finishWork();
     EXPECT_EQ(messages(), std::vector<std::string>{failed});
