@@ -165,20 +165,22 @@ void GifOptionsViewController::shareGif() {
 void GifOptionsViewController::shareFile(const std::string& address) {
     // Read off the main queue: the whole file can take long to arrive.
     dispatch::Queue::global(dispatch::QualityOfService::userInitiated)
-        .async([self = ui::weakSelf(this).lock(), address] {
+        .async([self = ui::weakSelf(this).lock(), address]() mutable {
             const auto read = readMedia(address);
             std::optional<std::vector<uint8_t>> bytes;
             if (read)
                 bytes.emplace(read->begin(), read->end());
-            dispatch::Queue::main().async([self, bytes = std::move(bytes)]() mutable {
-                assert(dispatch::isMainThread());
-                // A sheet closed while the file arrived has no screen to present from.
-                if (!bytes || self->isClosingOrClosed()) {
-                    overlay().dismiss();
-                    return;
-                }
-                self->presentShareSheet(std::move(*bytes));
-            });
+            // The sheet moves on with the answer, so its last reference never drops here.
+            dispatch::Queue::main().async(
+                [self = std::move(self), bytes = std::move(bytes)]() mutable {
+                    assert(dispatch::isMainThread());
+                    // A sheet closed while the file arrived has no screen to present from.
+                    if (!bytes || self->isClosingOrClosed()) {
+                        overlay().dismiss();
+                        return;
+                    }
+                    self->presentShareSheet(std::move(*bytes));
+                });
         });
 }
 
