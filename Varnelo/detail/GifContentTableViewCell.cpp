@@ -12,7 +12,7 @@ void GifContentTableViewCell::prepareForReuse() {
         const auto& player = view->player();
         player->cancelPendingPrerolls();
         player->replaceCurrentItem(nullptr);
-        view->observer = {};
+        view->setObserver({});
     }
     ui::TableViewCell::prepareForReuse();
 }

@@ -103,7 +103,7 @@ RelatedGifsTableViewCell::makeCell(ui::CollectionView& view, const ui::IndexPath
     if (!player)
         return cell;
     player->play(item);
-    player->aspect = media::VideoGravity::resizeAspectFill;
+    player->setAspect(media::VideoGravity::resizeAspectFill);
     player->layer()->setCornerRadius(previewCornerRadius);
     player->setClipsToBounds(true);
     return cell;

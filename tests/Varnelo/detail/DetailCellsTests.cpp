@@ -192,14 +192,14 @@ TEST(ContentCell, ReuseStopsTheMovieAndEndsTheObservationBeforeTheBaseReuse) {
     }();
     cell->setSelected(true, false);
     std::optional<bool> selectedWhenObservationEnded;
-    player->observer =
-        foundation::Observation([&] { selectedWhenObservationEnded = cell->isSelected(); });
+    player->setObserver(
+        foundation::Observation([&] { selectedWhenObservationEnded = cell->isSelected(); }));
 
     cell->prepareForReuse();
     EXPECT_FALSE(player->player()->currentItem());
     EXPECT_TRUE(dispatch::mainloop::runUntil([&] { return item.expired(); }, 10.0))
         << "the item is released";
-    EXPECT_FALSE(player->observer.isValid());
+    EXPECT_FALSE(player->observer().isValid());
     EXPECT_EQ(selectedWhenObservationEnded, true) << "the player stops before the base reuse";
     EXPECT_FALSE(cell->isSelected());
     EXPECT_EQ(title->text(), "Kept");

@@ -165,7 +165,7 @@ TEST_F(RelatedRow, EachPreviewPlaysItsItemRoundedClippedAndFadesIn) {
         ASSERT_TRUE(preview);
         const auto player = preview->gifPlayer.lock();
         ASSERT_TRUE(player);
-        EXPECT_EQ(player->aspect, media::VideoGravity::resizeAspectFill);
+        EXPECT_EQ(player->aspect(), media::VideoGravity::resizeAspectFill);
         EXPECT_EQ(player->layer()->cornerRadius(), RelatedGifsTableViewCell::previewCornerRadius);
         EXPECT_TRUE(player->clipsToBounds());
         ASSERT_TRUE(waitFor([&] { return player->player()->currentItem() != nullptr; }));
