@@ -30,18 +30,11 @@ constexpr double previewSpacing = 8;
 constexpr double commentRowHeight = 96;
 constexpr double contentRowHeight = 260;
 constexpr double titleHeight = 28;
-constexpr double thumbnailSide = 40;
 constexpr double tagsHeight = 56;
 constexpr double actionsHeight = 72;
 constexpr double pictureSide = 44;
 constexpr double buttonSide = 36;
-constexpr double readMoreWidth = 110;
 constexpr double lineHeight = 20;
-// Two lines of the comment's font: the scene's comment needs more, so it is cut off.
-constexpr double commentHeight = 36;
-constexpr const char* sceneComment =
-    "This loop has been on repeat all morning: the colours keep folding into each other and "
-    "every time it starts over I notice something new in the corner of the frame.";
 
 std::shared_ptr<ui::Label> makeLabel(const Rect& frame, const ui::Font& font, graphics::Color color,
                                      std::string text) {
@@ -68,38 +61,6 @@ std::shared_ptr<RelatedGifsTableViewCell> makeRelatedRow(double width) {
     return row;
 }
 
-std::shared_ptr<CommentsTableViewCell> makeCommentRow(double width) {
-    auto row = CommentsTableViewCell::make();
-    row->setBackgroundColor(graphics::Color::black());
-    const auto content = row->contentView();
-    const double textLeft = 2 * margin + thumbnailSide;
-    const double textWidth = width - textLeft - margin;
-    auto thumbnail = ui::ImageView::make(Rect::make(margin, 12, thumbnailSide, thumbnailSide));
-    thumbnail->setBackgroundColor(graphics::Color::gray());
-    auto name = makeLabel(Rect::make(textLeft, 10, textWidth - 60, lineHeight),
-                          ui::Font::boldSystemFont(14), graphics::Color::white(), "@loopfan");
-    auto time = makeLabel(Rect::make(width - margin - 60, 10, 60, lineHeight),
-                          ui::Font::systemFont(12), graphics::Color::gray(), "2h");
-    time->textAlignment = ui::TextAlignment::right;
-    auto comment = makeLabel(Rect::make(textLeft, 32, textWidth, commentHeight),
-                             ui::Font::systemFont(14), graphics::Color::lightGray(), sceneComment);
-    comment->setNumberOfLines(2);
-    auto readMore = ui::Button::make(ui::Button::Type::system,
-                                     Rect::make(width - margin - readMoreWidth,
-                                                32 + commentHeight + 4, readMoreWidth, lineHeight));
-    readMore->setTitle("Read more");
-    readMore->setTitleColor(graphics::Color::systemPink());
-    for (const auto& view :
-         std::vector<std::shared_ptr<ui::View>>{thumbnail, name, time, comment, readMore})
-        content->addSubview(view);
-    row->userThumbnail = thumbnail;
-    row->userName = name;
-    row->commentTimeStamp = time;
-    row->userComment = comment;
-    row->readMoreBtn = readMore;
-    return row;
-}
-
 std::shared_ptr<GifContentTableViewCell> makeContentRow(double width) {
     auto row = GifContentTableViewCell::make();
     row->setBackgroundColor(graphics::Color::black());
@@ -123,7 +84,7 @@ std::shared_ptr<ui::TableView> makeTable(double width) {
     table->setBackgroundColor(graphics::Color::black());
     table->setStaticRows({
         {makeRelatedRow(width), relatedRowHeight},
-        {makeCommentRow(width), commentRowHeight},
+        {CommentsTableViewCell::makeWithViews(width), commentRowHeight},
         {makeContentRow(width), contentRowHeight},
     });
     return table;

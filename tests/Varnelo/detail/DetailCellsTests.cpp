@@ -47,9 +47,8 @@ struct CommentRow {
         for (const auto& view :
              std::vector<std::shared_ptr<ui::View>>{thumbnail, comment, readMore})
             cell->contentView()->addSubview(view);
-        cell->userThumbnail = thumbnail;
-        cell->userComment = comment;
-        cell->readMoreBtn = readMore;
+        cell->connect(
+            {.userThumbnail = thumbnail, .readMoreBtn = readMore, .userComment = comment});
     }
 };
 
@@ -231,9 +230,9 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     auto comments = CommentsTableViewCell::make(ui::TableViewCellStyle::subtitle, "Comment");
     EXPECT_EQ(comments->style(), ui::TableViewCellStyle::subtitle);
     EXPECT_EQ(comments->reuseIdentifier(), "Comment");
-    for (const bool absent : {comments->userThumbnail.expired(), comments->userName.expired(),
-                              comments->commentTimeStamp.expired(), comments->readMoreBtn.expired(),
-                              comments->userComment.expired()})
+    for (const bool absent :
+         {!comments->userThumbnail(), !comments->userName(), !comments->commentTimeStamp(),
+          !comments->readMoreBtn(), !comments->userComment()})
         EXPECT_TRUE(absent);
 
     // Only waking from a scene styles a cell: outlets connected to a cell made in code stay as

@@ -304,8 +304,8 @@ TEST_F(RelatedRow, TheSceneHoldsItsStaticRowsAndCellsWokenAndStyled) {
     const auto comment =
         std::dynamic_pointer_cast<varnelo::CommentsTableViewCell>(table->cellForRow({0, 1}));
     ASSERT_TRUE(comment);
-    EXPECT_EQ(comment->readMoreBtn.lock()->alpha(), 1) << "the scene's comment is cut off";
-    const auto thumbnail = comment->userThumbnail.lock();
+    EXPECT_EQ(comment->readMoreBtn()->alpha(), 1) << "the scene's comment is cut off";
+    const auto thumbnail = comment->userThumbnail();
     EXPECT_EQ(thumbnail->layer()->cornerRadius(), thumbnail->frame().height() / 2);
     const auto content =
         std::dynamic_pointer_cast<varnelo::GifContentTableViewCell>(table->cellForRow({0, 2}));
@@ -353,7 +353,7 @@ TEST_F(RelatedRow, TheDrawnSceneShowsTheCutOffCommentWithItsReadMoreButton) {
         ASSERT_TRUE(canvas.writePng(path).ok());
     }
 
-    const auto button = comment->readMoreBtn.lock();
+    const auto button = comment->readMoreBtn();
     const auto rect = button->convert(button->bounds(), nullptr);
     int pink = 0;
     for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
