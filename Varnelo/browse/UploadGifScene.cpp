@@ -29,7 +29,6 @@ constexpr double previewSide = 100;
 constexpr double previewSpacing = 8;
 constexpr double commentRowHeight = 96;
 constexpr double contentRowHeight = 260;
-constexpr double titleHeight = 28;
 constexpr double tagsHeight = 56;
 constexpr double actionsHeight = 72;
 constexpr double pictureSide = 44;
@@ -61,23 +60,6 @@ std::shared_ptr<RelatedGifsTableViewCell> makeRelatedRow(double width) {
     return row;
 }
 
-std::shared_ptr<GifContentTableViewCell> makeContentRow(double width) {
-    auto row = GifContentTableViewCell::make();
-    row->setBackgroundColor(graphics::Color::black());
-    const auto content = row->contentView();
-    auto player = GifPlayerView::make(
-        Rect::make(margin, 0, width - 2 * margin, contentRowHeight - titleHeight - 8));
-    player->setBackgroundColor(graphics::Color::darkGray());
-    auto title = makeLabel(
-        Rect::make(margin, contentRowHeight - titleHeight - 4, width - 2 * margin, titleHeight),
-        ui::Font::boldSystemFont(17), graphics::Color::white(), "Your upload");
-    content->addSubview(player);
-    content->addSubview(title);
-    row->gifPlayer = player;
-    row->gifTitle = title;
-    return row;
-}
-
 std::shared_ptr<ui::TableView> makeTable(double width) {
     auto table = ui::TableView::make(
         Rect::make(0, 0, width, relatedRowHeight + commentRowHeight + contentRowHeight));
@@ -85,7 +67,7 @@ std::shared_ptr<ui::TableView> makeTable(double width) {
     table->setStaticRows({
         {makeRelatedRow(width), relatedRowHeight},
         {CommentsTableViewCell::makeWithViews(width), commentRowHeight},
-        {makeContentRow(width), contentRowHeight},
+        {GifContentTableViewCell::makeWithViews({width, contentRowHeight}), contentRowHeight},
     });
     return table;
 }

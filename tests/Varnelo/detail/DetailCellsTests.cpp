@@ -182,8 +182,7 @@ TEST(ContentCell, ReuseStopsTheMovieAndEndsTheObservationBeforeTheBaseReuse) {
     title->setText("Kept");
     cell->contentView()->addSubview(player);
     cell->contentView()->addSubview(title);
-    cell->gifPlayer = player;
-    cell->gifTitle = title;
+    cell->connect({.gifPlayer = player, .gifTitle = title});
     std::weak_ptr<media::PlayerItem> item = [&] {
         auto playing = media::PlayerItem::make(foundation::Url::fileUrl("/nonexistent/a.mp4"));
         player->player()->replaceCurrentItem(playing);
@@ -251,8 +250,8 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     auto content = GifContentTableViewCell::make(ui::TableViewCellStyle::value1, "Content");
     EXPECT_EQ(content->style(), ui::TableViewCellStyle::value1);
     EXPECT_EQ(content->reuseIdentifier(), "Content");
-    EXPECT_TRUE(content->gifPlayer.expired());
-    EXPECT_TRUE(content->gifTitle.expired());
+    EXPECT_FALSE(content->gifPlayer());
+    EXPECT_FALSE(content->gifTitle());
     // Without a player, reuse still runs the base behaviour.
     content->setSelected(true, false);
     content->prepareForReuse();

@@ -310,7 +310,7 @@ TEST_F(RelatedRow, TheSceneHoldsItsStaticRowsAndCellsWokenAndStyled) {
     const auto content =
         std::dynamic_pointer_cast<varnelo::GifContentTableViewCell>(table->cellForRow({0, 2}));
     ASSERT_TRUE(content);
-    EXPECT_TRUE(content->gifPlayer.lock());
+    EXPECT_TRUE(content->gifPlayer());
 
     const auto container = screen->view()->subviews().at(1);
     ASSERT_EQ(container->subviews().size(), 2u);
