@@ -25,8 +25,6 @@ using graphics::Rect;
 
 constexpr double margin = 16;
 constexpr double relatedRowHeight = 120;
-constexpr double previewSide = 100;
-constexpr double previewSpacing = 8;
 constexpr double commentRowHeight = 96;
 constexpr double contentRowHeight = 260;
 constexpr double tagsHeight = 56;
@@ -44,28 +42,12 @@ std::shared_ptr<ui::Label> makeLabel(const Rect& frame, const ui::Font& font, gr
     return label;
 }
 
-std::shared_ptr<RelatedGifsTableViewCell> makeRelatedRow(double width) {
-    auto row = RelatedGifsTableViewCell::make();
-    row->setBackgroundColor(graphics::Color::black());
-    auto layout = ui::FlowLayout::make();
-    layout->scrollDirection = ui::ScrollDirection::horizontal;
-    layout->itemSize = {previewSide, previewSide};
-    layout->minimumLineSpacing = previewSpacing;
-    layout->sectionInset = {0, margin, 0, margin};
-    auto previews = ui::CollectionView::make(
-        Rect::make(0, (relatedRowHeight - previewSide) / 2, width, previewSide), layout);
-    previews->setBackgroundColor(graphics::Color::black());
-    row->contentView()->addSubview(previews);
-    row->collectionView = previews;
-    return row;
-}
-
 std::shared_ptr<ui::TableView> makeTable(double width) {
     auto table = ui::TableView::make(
         Rect::make(0, 0, width, relatedRowHeight + commentRowHeight + contentRowHeight));
     table->setBackgroundColor(graphics::Color::black());
     table->setStaticRows({
-        {makeRelatedRow(width), relatedRowHeight},
+        {RelatedGifsTableViewCell::makeWithViews({width, relatedRowHeight}), relatedRowHeight},
         {CommentsTableViewCell::makeWithViews(width), commentRowHeight},
         {GifContentTableViewCell::makeWithViews({width, contentRowHeight}), contentRowHeight},
     });

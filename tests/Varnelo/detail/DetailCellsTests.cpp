@@ -258,10 +258,10 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     EXPECT_FALSE(content->isSelected());
 
     auto preview = varnelo::RelatedGifsCollectionViewCell::make(Rect::make(0, 0, 100, 100));
-    EXPECT_TRUE(preview->gifPlayer.expired());
+    EXPECT_FALSE(preview->gifPlayer());
 
     auto relatedRow = RelatedGifsTableViewCell::make();
-    EXPECT_TRUE(relatedRow->collectionView.expired());
+    EXPECT_FALSE(relatedRow->collectionView());
     EXPECT_FALSE(relatedRow->relatedGifs());
     EXPECT_FALSE(relatedRow->relatedGifDidTap);
 }

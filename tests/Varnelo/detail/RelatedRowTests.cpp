@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(table);
         row = std::dynamic_pointer_cast<RelatedGifsTableViewCell>(table->cellForRow({0, 0}));
         ASSERT_TRUE(row);
-        previews = row->collectionView.lock();
+        previews = row->collectionView();
         ASSERT_TRUE(previews);
         driver.emplace(window);
     }
@@ -163,7 +163,7 @@ TEST_F(RelatedRow, EachPreviewPlaysItsItemRoundedClippedAndFadesIn) {
         SCOPED_TRACE("item " + std::to_string(path.item));
         const auto preview = previewAt(path.item);
         ASSERT_TRUE(preview);
-        const auto player = preview->gifPlayer.lock();
+        const auto player = preview->gifPlayer();
         ASSERT_TRUE(player);
         EXPECT_EQ(player->aspect(), media::VideoGravity::resizeAspectFill);
         EXPECT_EQ(player->layer()->cornerRadius(), RelatedGifsTableViewCell::previewCornerRadius);
@@ -345,7 +345,7 @@ TEST_F(RelatedRow, TheDrawnSceneShowsTheCutOffCommentWithItsReadMoreButton) {
     renderer.draw(*window, canvas, 1);
     // A player's picture is decoded when first drawn; it arrives for the next frame.
     for (const auto& path : previews->indexPathsForVisibleItems()) {
-        const auto layer = previewAt(path.item)->gifPlayer.lock()->avLayer();
+        const auto layer = previewAt(path.item)->gifPlayer()->avLayer();
         ASSERT_TRUE(waitFor([&] { return layer->currentPicture().has_value(); }));
     }
     renderer.draw(*window, canvas, 1);
