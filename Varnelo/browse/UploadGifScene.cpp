@@ -54,16 +54,6 @@ std::shared_ptr<ui::TableView> makeTable(double width) {
     return table;
 }
 
-std::shared_ptr<GifTagsCollectionViewCell> makeTagsCell(double width) {
-    auto cell = GifTagsCollectionViewCell::make(Rect::make(0, 0, width, tagsHeight));
-    auto tags = ui::CollectionView::make(Rect::make(margin, 8, width - 2 * margin, tagsHeight - 16),
-                                         ui::FlowLayout::make());
-    tags->setBackgroundColor(graphics::Color::darkGray());
-    cell->contentView()->addSubview(tags);
-    cell->collectionView = tags;
-    return cell;
-}
-
 std::shared_ptr<ui::Button> makeActionButton(GifActionsCollectionViewCell& cell, double left,
                                              const char* image, const char* action) {
     auto button = ui::Button::make(
@@ -105,7 +95,8 @@ std::shared_ptr<ui::View> buildUploadGifView(const std::shared_ptr<UploadGifView
     const double width = root->bounds().width();
     auto table = makeTable(width);
     auto cells = ui::View::make(Rect::make(0, 0, width, tagsHeight + margin + actionsHeight));
-    cells->addSubview(makeTagsCell(width));
+    cells->addSubview(
+        GifTagsCollectionViewCell::makeWithViews(Rect::make(0, 0, width, tagsHeight)));
     cells->addSubview(makeActionsCell(width, tagsHeight + margin));
     // The page is pushed, so it starts below the navigation bar.
     const double tableHeight = table->frame().height();

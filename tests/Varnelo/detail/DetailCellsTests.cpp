@@ -205,7 +205,7 @@ TEST(ContentCell, ReuseStopsTheMovieAndEndsTheObservationBeforeTheBaseReuse) {
 
 TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     auto tags = varnelo::GifTagsCollectionViewCell::make(Rect::make(0, 0, 390, 56));
-    EXPECT_TRUE(tags->collectionView.expired());
+    EXPECT_FALSE(tags->collectionView());
     EXPECT_EQ(tags->frame(), Rect::make(0, 0, 390, 56));
 
     auto actions = GifActionsCollectionViewCell::make(Rect::make(0, 0, 390, 72));

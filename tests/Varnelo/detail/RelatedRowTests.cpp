@@ -317,7 +317,7 @@ TEST_F(RelatedRow, TheSceneHoldsItsStaticRowsAndCellsWokenAndStyled) {
     const auto tags =
         std::dynamic_pointer_cast<varnelo::GifTagsCollectionViewCell>(container->subviews()[0]);
     ASSERT_TRUE(tags);
-    const auto inner = tags->collectionView.lock();
+    const auto inner = tags->collectionView();
     ASSERT_TRUE(inner);
     EXPECT_FALSE(inner->dataSource());
     const auto actions =
