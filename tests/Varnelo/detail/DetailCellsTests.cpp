@@ -107,7 +107,7 @@ TEST(DetailCells, PicturesBecomeCirclesOrGetSemicircularEnds) {
         auto actions = GifActionsCollectionViewCell::make(Rect::make(0, 0, 390, 72));
         auto picture = ui::ImageView::make(frame);
         actions->contentView()->addSubview(picture);
-        actions->userImage = picture;
+        actions->connect({.userImage = picture});
         actions->awakeFromNib();
         EXPECT_EQ(picture->layer()->cornerRadius(), testCase.radius);
         EXPECT_TRUE(picture->layer()->masksToBounds());
@@ -209,9 +209,9 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     EXPECT_EQ(tags->frame(), Rect::make(0, 0, 390, 56));
 
     auto actions = GifActionsCollectionViewCell::make(Rect::make(0, 0, 390, 72));
-    EXPECT_TRUE(actions->usernameLabel.expired());
-    EXPECT_TRUE(actions->userImage.expired());
-    EXPECT_TRUE(actions->containerView.expired());
+    EXPECT_FALSE(actions->usernameLabel());
+    EXPECT_FALSE(actions->userImage());
+    EXPECT_FALSE(actions->containerView());
     EXPECT_FALSE(actions->shareBtnHandler);
     EXPECT_FALSE(actions->loveBtnHandler);
     // A tap without a handler does nothing; with handlers set, each calls its own.
@@ -238,7 +238,7 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     // they are, also once the main queue has run.
     auto picture = ui::ImageView::make(Rect::make(0, 0, 44, 44));
     actions->contentView()->addSubview(picture);
-    actions->userImage = picture;
+    actions->connect({.userImage = picture});
     const CommentRow row(longComment, comments);
     dispatch::mainloop::drain();
     for (const auto& layer : {picture->layer(), row.thumbnail->layer()}) {

@@ -323,7 +323,7 @@ TEST_F(RelatedRow, TheSceneHoldsItsStaticRowsAndCellsWokenAndStyled) {
     const auto actions =
         std::dynamic_pointer_cast<varnelo::GifActionsCollectionViewCell>(container->subviews()[1]);
     ASSERT_TRUE(actions);
-    const auto picture = actions->userImage.lock();
+    const auto picture = actions->userImage();
     EXPECT_EQ(picture->frame().width(), picture->frame().height());
     EXPECT_EQ(picture->layer()->cornerRadius(), picture->frame().height() / 2);
     EXPECT_TRUE(picture->layer()->masksToBounds());
