@@ -7,16 +7,11 @@
 #include "Varnelo/detail/GifTagsCollectionViewCell.h"
 #include "Varnelo/detail/RelatedGifsCollectionViewCell.h"
 #include "Varnelo/detail/RelatedGifsTableViewCell.h"
-#include "Varnelo/ui/ViewHelpers.h"
-#include "graphics/Image.h"
-#include "ui/FlowLayout.h"
-#include "ui/LayoutConstraint.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "ui/NavigationBar.h"
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
 #include "ui/TableView.h"
-
-#include <string>
 
 namespace varnelo {
 namespace {
@@ -29,10 +24,12 @@ constexpr double commentRowHeight = 96;
 constexpr double contentRowHeight = 260;
 constexpr double tagsHeight = 56;
 constexpr double actionsHeight = 72;
+constexpr double tableHeight = relatedRowHeight + commentRowHeight + contentRowHeight;
+// The tags cell, a margin, then the actions cell.
+constexpr double cellsHeight = tagsHeight + margin + actionsHeight;
 
 std::shared_ptr<ui::TableView> makeTable(double width) {
-    auto table = ui::TableView::make(
-        Rect::make(0, 0, width, relatedRowHeight + commentRowHeight + contentRowHeight));
+    auto table = ui::TableView::make(Rect::make(0, 0, width, tableHeight));
     table->setBackgroundColor(graphics::Color::black());
     table->setStaticRows({
         {RelatedGifsTableViewCell::makeWithViews({width, relatedRowHeight}), relatedRowHeight},
@@ -47,27 +44,17 @@ std::shared_ptr<ui::View> buildUploadGifView(const std::shared_ptr<UploadGifView
     root->setBackgroundColor(graphics::Color::black());
     const double width = root->bounds().width();
     auto table = makeTable(width);
-    auto cells = ui::View::make(Rect::make(0, 0, width, tagsHeight + margin + actionsHeight));
+    auto cells = ui::View::make(Rect::make(0, 0, width, cellsHeight));
     cells->addSubview(
         GifTagsCollectionViewCell::makeWithViews(Rect::make(0, 0, width, tagsHeight)));
     cells->addSubview(GifActionsCollectionViewCell::makeWithViews(
         Rect::make(0, tagsHeight + margin, width, actionsHeight)));
     // The page is pushed, so it starts below the navigation bar.
-    const double tableHeight = table->frame().height();
-    const double cellsHeight = cells->frame().height();
-    root->addSubview(placed(table));
-    root->addSubview(placed(cells));
-    ui::LayoutConstraint::activate({
-        table->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(),
-                                             ui::NavigationBar::height),
-        table->leftAnchor().constraintEqualTo(root->leftAnchor()),
-        table->rightAnchor().constraintEqualTo(root->rightAnchor()),
-        table->heightAnchor().constraintEqualToConstant(tableHeight),
-        cells->topAnchor().constraintEqualTo(table->bottomAnchor(), margin),
-        cells->leftAnchor().constraintEqualTo(root->leftAnchor()),
-        cells->rightAnchor().constraintEqualTo(root->rightAnchor()),
-        cells->heightAnchor().constraintEqualToConstant(cellsHeight),
-    });
+    scene::column(*root, root->safeAreaLayoutGuide().topAnchor(), {},
+                  {
+                      {table, tableHeight, ui::NavigationBar::height},
+                      {cells, cellsHeight, margin},
+                  });
     return root;
 }
 
