@@ -84,7 +84,7 @@ CardsViewController::cellForItemAt(ui::CollectionView& view, const ui::IndexPath
     if (const Content* item = itemAt(indexPath.item); card && item) {
         if (const auto player = card->playerLayer.lock()) {
             player->play(*item);
-            player->aspect = media::VideoGravity::resizeAspect;
+            player->setAspect(media::VideoGravity::resizeAspect);
         }
         if (const auto name = card->username.lock();
             name && item->username && !item->username->empty())

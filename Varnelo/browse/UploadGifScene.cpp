@@ -7,16 +7,11 @@
 #include "Varnelo/detail/GifTagsCollectionViewCell.h"
 #include "Varnelo/detail/RelatedGifsCollectionViewCell.h"
 #include "Varnelo/detail/RelatedGifsTableViewCell.h"
-#include "Varnelo/ui/ViewHelpers.h"
-#include "graphics/Image.h"
-#include "ui/FlowLayout.h"
-#include "ui/LayoutConstraint.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "ui/NavigationBar.h"
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
 #include "ui/TableView.h"
-
-#include <string>
 
 namespace varnelo {
 namespace {
@@ -25,153 +20,23 @@ using graphics::Rect;
 
 constexpr double margin = 16;
 constexpr double relatedRowHeight = 120;
-constexpr double previewSide = 100;
-constexpr double previewSpacing = 8;
 constexpr double commentRowHeight = 96;
 constexpr double contentRowHeight = 260;
-constexpr double titleHeight = 28;
-constexpr double thumbnailSide = 40;
 constexpr double tagsHeight = 56;
 constexpr double actionsHeight = 72;
-constexpr double pictureSide = 44;
-constexpr double buttonSide = 36;
-constexpr double readMoreWidth = 110;
-constexpr double lineHeight = 20;
-// Two lines of the comment's font: the scene's comment needs more, so it is cut off.
-constexpr double commentHeight = 36;
-constexpr const char* sceneComment =
-    "This loop has been on repeat all morning: the colours keep folding into each other and "
-    "every time it starts over I notice something new in the corner of the frame.";
-
-std::shared_ptr<ui::Label> makeLabel(const Rect& frame, const ui::Font& font, graphics::Color color,
-                                     std::string text) {
-    auto label = ui::Label::make(frame);
-    label->setFont(font);
-    label->textColor = color;
-    label->setText(std::move(text));
-    return label;
-}
-
-std::shared_ptr<RelatedGifsTableViewCell> makeRelatedRow(double width) {
-    auto row = RelatedGifsTableViewCell::make();
-    row->setBackgroundColor(graphics::Color::black());
-    auto layout = ui::FlowLayout::make();
-    layout->scrollDirection = ui::ScrollDirection::horizontal;
-    layout->itemSize = {previewSide, previewSide};
-    layout->minimumLineSpacing = previewSpacing;
-    layout->sectionInset = {0, margin, 0, margin};
-    auto previews = ui::CollectionView::make(
-        Rect::make(0, (relatedRowHeight - previewSide) / 2, width, previewSide), layout);
-    previews->setBackgroundColor(graphics::Color::black());
-    row->contentView()->addSubview(previews);
-    row->collectionView = previews;
-    return row;
-}
-
-std::shared_ptr<CommentsTableViewCell> makeCommentRow(double width) {
-    auto row = CommentsTableViewCell::make();
-    row->setBackgroundColor(graphics::Color::black());
-    const auto content = row->contentView();
-    const double textLeft = 2 * margin + thumbnailSide;
-    const double textWidth = width - textLeft - margin;
-    auto thumbnail = ui::ImageView::make(Rect::make(margin, 12, thumbnailSide, thumbnailSide));
-    thumbnail->setBackgroundColor(graphics::Color::gray());
-    auto name = makeLabel(Rect::make(textLeft, 10, textWidth - 60, lineHeight),
-                          ui::Font::boldSystemFont(14), graphics::Color::white(), "@loopfan");
-    auto time = makeLabel(Rect::make(width - margin - 60, 10, 60, lineHeight),
-                          ui::Font::systemFont(12), graphics::Color::gray(), "2h");
-    time->textAlignment = ui::TextAlignment::right;
-    auto comment = makeLabel(Rect::make(textLeft, 32, textWidth, commentHeight),
-                             ui::Font::systemFont(14), graphics::Color::lightGray(), sceneComment);
-    comment->setNumberOfLines(2);
-    auto readMore = ui::Button::make(ui::Button::Type::system,
-                                     Rect::make(width - margin - readMoreWidth,
-                                                32 + commentHeight + 4, readMoreWidth, lineHeight));
-    readMore->setTitle("Read more");
-    readMore->setTitleColor(graphics::Color::systemPink());
-    for (const auto& view :
-         std::vector<std::shared_ptr<ui::View>>{thumbnail, name, time, comment, readMore})
-        content->addSubview(view);
-    row->userThumbnail = thumbnail;
-    row->userName = name;
-    row->commentTimeStamp = time;
-    row->userComment = comment;
-    row->readMoreBtn = readMore;
-    return row;
-}
-
-std::shared_ptr<GifContentTableViewCell> makeContentRow(double width) {
-    auto row = GifContentTableViewCell::make();
-    row->setBackgroundColor(graphics::Color::black());
-    const auto content = row->contentView();
-    auto player = GifPlayerView::make(
-        Rect::make(margin, 0, width - 2 * margin, contentRowHeight - titleHeight - 8));
-    player->setBackgroundColor(graphics::Color::darkGray());
-    auto title = makeLabel(
-        Rect::make(margin, contentRowHeight - titleHeight - 4, width - 2 * margin, titleHeight),
-        ui::Font::boldSystemFont(17), graphics::Color::white(), "Your upload");
-    content->addSubview(player);
-    content->addSubview(title);
-    row->gifPlayer = player;
-    row->gifTitle = title;
-    return row;
-}
+constexpr double tableHeight = relatedRowHeight + commentRowHeight + contentRowHeight;
+// The tags cell, a margin, then the actions cell.
+constexpr double cellsHeight = tagsHeight + margin + actionsHeight;
 
 std::shared_ptr<ui::TableView> makeTable(double width) {
-    auto table = ui::TableView::make(
-        Rect::make(0, 0, width, relatedRowHeight + commentRowHeight + contentRowHeight));
+    auto table = ui::TableView::make(Rect::make(0, 0, width, tableHeight));
     table->setBackgroundColor(graphics::Color::black());
     table->setStaticRows({
-        {makeRelatedRow(width), relatedRowHeight},
-        {makeCommentRow(width), commentRowHeight},
-        {makeContentRow(width), contentRowHeight},
+        {RelatedGifsTableViewCell::makeWithViews({width, relatedRowHeight}), relatedRowHeight},
+        {CommentsTableViewCell::makeWithViews(width), commentRowHeight},
+        {GifContentTableViewCell::makeWithViews({width, contentRowHeight}), contentRowHeight},
     });
     return table;
-}
-
-std::shared_ptr<GifTagsCollectionViewCell> makeTagsCell(double width) {
-    auto cell = GifTagsCollectionViewCell::make(Rect::make(0, 0, width, tagsHeight));
-    auto tags = ui::CollectionView::make(Rect::make(margin, 8, width - 2 * margin, tagsHeight - 16),
-                                         ui::FlowLayout::make());
-    tags->setBackgroundColor(graphics::Color::darkGray());
-    cell->contentView()->addSubview(tags);
-    cell->collectionView = tags;
-    return cell;
-}
-
-std::shared_ptr<ui::Button> makeActionButton(GifActionsCollectionViewCell& cell, double left,
-                                             const char* image, const char* action) {
-    auto button = ui::Button::make(
-        ui::Button::Type::custom,
-        Rect::make(left, (actionsHeight - buttonSide) / 2, buttonSide, buttonSide));
-    button->setImage(graphics::Image::named(image));
-    button->addTarget(std::static_pointer_cast<ui::Responder>(cell.shared_from_this()), action,
-                      ui::ControlEvent::touchUpInside);
-    return button;
-}
-
-std::shared_ptr<GifActionsCollectionViewCell> makeActionsCell(double width, double top) {
-    auto cell = GifActionsCollectionViewCell::make(Rect::make(0, top, width, actionsHeight));
-    const auto content = cell->contentView();
-    auto container = ui::View::make(content->bounds());
-    auto picture = ui::ImageView::make(
-        Rect::make(margin, (actionsHeight - pictureSide) / 2, pictureSide, pictureSide));
-    picture->setBackgroundColor(graphics::Color::gray());
-    const double buttonsLeft = width - margin - 2 * buttonSide - 8;
-    auto name = makeLabel(Rect::make(2 * margin + pictureSide, (actionsHeight - lineHeight) / 2,
-                                     buttonsLeft - 3 * margin - pictureSide, lineHeight),
-                          ui::Font::boldSystemFont(15), graphics::Color::white(), "@uploader");
-    auto share =
-        makeActionButton(*cell, buttonsLeft, "options", GifActionsCollectionViewCell::shareAction);
-    auto love = makeActionButton(*cell, buttonsLeft + buttonSide + 8, "love",
-                                 GifActionsCollectionViewCell::loveAction);
-    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{picture, name, share, love})
-        container->addSubview(view);
-    content->addSubview(container);
-    cell->containerView = container;
-    cell->userImage = picture;
-    cell->usernameLabel = name;
-    return cell;
 }
 
 std::shared_ptr<ui::View> buildUploadGifView(const std::shared_ptr<UploadGifViewController>&) {
@@ -179,25 +44,17 @@ std::shared_ptr<ui::View> buildUploadGifView(const std::shared_ptr<UploadGifView
     root->setBackgroundColor(graphics::Color::black());
     const double width = root->bounds().width();
     auto table = makeTable(width);
-    auto cells = ui::View::make(Rect::make(0, 0, width, tagsHeight + margin + actionsHeight));
-    cells->addSubview(makeTagsCell(width));
-    cells->addSubview(makeActionsCell(width, tagsHeight + margin));
+    auto cells = ui::View::make(Rect::make(0, 0, width, cellsHeight));
+    cells->addSubview(
+        GifTagsCollectionViewCell::makeWithViews(Rect::make(0, 0, width, tagsHeight)));
+    cells->addSubview(GifActionsCollectionViewCell::makeWithViews(
+        Rect::make(0, tagsHeight + margin, width, actionsHeight)));
     // The page is pushed, so it starts below the navigation bar.
-    const double tableHeight = table->frame().height();
-    const double cellsHeight = cells->frame().height();
-    root->addSubview(placed(table));
-    root->addSubview(placed(cells));
-    ui::LayoutConstraint::activate({
-        table->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(),
-                                             ui::NavigationBar::height),
-        table->leftAnchor().constraintEqualTo(root->leftAnchor()),
-        table->rightAnchor().constraintEqualTo(root->rightAnchor()),
-        table->heightAnchor().constraintEqualToConstant(tableHeight),
-        cells->topAnchor().constraintEqualTo(table->bottomAnchor(), margin),
-        cells->leftAnchor().constraintEqualTo(root->leftAnchor()),
-        cells->rightAnchor().constraintEqualTo(root->rightAnchor()),
-        cells->heightAnchor().constraintEqualToConstant(cellsHeight),
-    });
+    scene::column(*root, root->safeAreaLayoutGuide().topAnchor(), {},
+                  {
+                      {table, tableHeight, ui::NavigationBar::height},
+                      {cells, cellsHeight, margin},
+                  });
     return root;
 }
 

@@ -22,13 +22,31 @@ public:
     static constexpr const char* shareAction = "shareBtnDidTap:";
     static constexpr const char* loveAction = "loveBtnDidTap:";
 
+    // Any left out stays unconnected.
+    struct Outlets {
+        std::weak_ptr<ui::Label> usernameLabel{};
+        std::weak_ptr<ui::ImageView> userImage{};
+        std::weak_ptr<ui::View> containerView{};
+    };
+
     static std::shared_ptr<GifActionsCollectionViewCell> make(const graphics::Rect& frame = {});
+    // The cell as the upload scene lays it out at `frame`: the picture and name on the left, the
+    // share and love buttons on the right sending their actions to the cell, all in one
+    // container, built and connected; woken by its scene.
+    static std::shared_ptr<GifActionsCollectionViewCell> makeWithViews(const graphics::Rect& frame);
     GifActionsCollectionViewCell(Key, const graphics::Rect& frame);
 
-    // Outlets.
-    std::weak_ptr<ui::Label> usernameLabel;
-    std::weak_ptr<ui::ImageView> userImage;
-    std::weak_ptr<ui::View> containerView;
+    // Stores the outlets; done before the cell wakes.
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<ui::Label> usernameLabel() const {
+        return outlets_.usernameLabel.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::ImageView> userImage() const {
+        return outlets_.userImage.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::View> containerView() const {
+        return outlets_.containerView.lock();
+    }
     std::function<void()> shareBtnHandler;
     std::function<void()> loveBtnHandler;
 
@@ -37,6 +55,9 @@ public:
     // Button actions; the sender plays no part.
     void shareBtnDidTap();
     void loveBtnDidTap();
+
+private:
+    Outlets outlets_;
 };
 
 } // namespace varnelo

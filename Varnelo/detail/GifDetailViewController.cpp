@@ -95,7 +95,7 @@ void GifDetailViewController::configure() {
         return;
     const auto player = playerView.lock();
     if (player)
-        player->delegate = ui::weakSelf(this);
+        player->setDelegate(ui::weakSelf(this));
     if (auto label = gifTitleLabel.lock())
         label->setText(gif->title);
     applyPlayerSize();

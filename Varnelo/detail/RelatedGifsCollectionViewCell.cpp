@@ -1,8 +1,10 @@
 #include "Varnelo/detail/RelatedGifsCollectionViewCell.h"
 
 #include "Varnelo/ui/ViewHelpers.h"
+#include "dispatch/Queue.h"
 #include "ui/Nib.h"
 
+#include <cassert>
 #include <vector>
 
 namespace varnelo {
@@ -19,7 +21,7 @@ void RelatedGifsCollectionViewCell::registerNib() {
         auto content = cell->contentView();
         auto player = GifPlayerView::make(content->bounds());
         pinEdges(player, content);
-        cell->gifPlayer = player;
+        cell->connect({.gifPlayer = player});
         return std::vector<std::shared_ptr<ui::View>>{cell};
     });
 }
@@ -27,6 +29,11 @@ void RelatedGifsCollectionViewCell::registerNib() {
 std::shared_ptr<RelatedGifsCollectionViewCell>
 RelatedGifsCollectionViewCell::make(const graphics::Rect& frame) {
     return std::make_shared<RelatedGifsCollectionViewCell>(Key{}, frame);
+}
+
+void RelatedGifsCollectionViewCell::connect(Outlets outlets) {
+    assert(dispatch::isMainThread());
+    outlets_ = std::move(outlets);
 }
 
 } // namespace varnelo

@@ -19,14 +19,25 @@ public:
     // The nib's name and the cell's reuse identifier alike.
     static constexpr const char* nibName = "RelatedGifsCollectionCell";
 
+    // Any left out stays unconnected.
+    struct Outlets {
+        std::weak_ptr<GifPlayerView> gifPlayer{};
+    };
+
     // Registers the nib that builds the cell with its player connected.
     static void registerNib();
     static std::shared_ptr<RelatedGifsCollectionViewCell> make(const graphics::Rect& frame = {});
     RelatedGifsCollectionViewCell(Key, const graphics::Rect& frame)
         : ui::CollectionViewCell(frame) {}
 
-    // Outlet.
-    std::weak_ptr<GifPlayerView> gifPlayer;
+    // Stores the outlet; done before the cell wakes.
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<GifPlayerView> gifPlayer() const {
+        return outlets_.gifPlayer.lock();
+    }
+
+private:
+    Outlets outlets_;
 };
 
 } // namespace varnelo

@@ -6,13 +6,40 @@
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "ui/FatalError.h"
+#include "ui/FlowLayout.h"
 #include "ui/Nib.h"
 #include "ui/WeakSelf.h"
 
+#include <cassert>
+
 namespace varnelo {
+namespace {
+
+constexpr double margin = 16;
+constexpr double previewSide = 100;
+constexpr double previewSpacing = 8;
+
+} // namespace
 
 std::shared_ptr<RelatedGifsTableViewCell> RelatedGifsTableViewCell::make() {
     return std::make_shared<RelatedGifsTableViewCell>(Key{});
+}
+
+std::shared_ptr<RelatedGifsTableViewCell>
+RelatedGifsTableViewCell::makeWithViews(graphics::Size size) {
+    auto row = make();
+    row->setBackgroundColor(graphics::Color::black());
+    auto layout = ui::FlowLayout::make();
+    layout->scrollDirection = ui::ScrollDirection::horizontal;
+    layout->itemSize = {previewSide, previewSide};
+    layout->minimumLineSpacing = previewSpacing;
+    layout->sectionInset = {0, margin, 0, margin};
+    auto previews = ui::CollectionView::make(
+        graphics::Rect::make(0, (size.height - previewSide) / 2, size.width, previewSide), layout);
+    previews->setBackgroundColor(graphics::Color::black());
+    row->contentView()->addSubview(previews);
+    row->connect({.collectionView = previews});
+    return row;
 }
 
 void RelatedGifsTableViewCell::makeWithStyle(ui::TableViewCellStyle, const std::string&) {
@@ -21,6 +48,11 @@ void RelatedGifsTableViewCell::makeWithStyle(ui::TableViewCellStyle, const std::
 
 RelatedGifsTableViewCell::RelatedGifsTableViewCell(Key)
     : ui::TableViewCell(ui::TableViewCellStyle::defaultStyle, {}) {}
+
+void RelatedGifsTableViewCell::connect(Outlets outlets) {
+    assert(dispatch::isMainThread());
+    outlets_ = std::move(outlets);
+}
 
 void RelatedGifsTableViewCell::awakeFromNib() {
     ui::TableViewCell::awakeFromNib();
@@ -35,7 +67,7 @@ void RelatedGifsTableViewCell::awakeFromNib() {
 }
 
 void RelatedGifsTableViewCell::setupCollectionView() {
-    const auto view = collectionView.lock();
+    const auto view = collectionView();
     if (!view)
         return;
     view->registerNib(ui::Nib::named(RelatedGifsCollectionViewCell::nibName),
@@ -49,6 +81,7 @@ void RelatedGifsTableViewCell::handleAnswer(const std::weak_ptr<RelatedGifsTable
                                             services::ProgressOverlayDisplay shown,
                                             std::optional<GifContent> page,
                                             std::optional<foundation::Error> error) {
+    assert(dispatch::isMainThread());
     if (const auto self = row.lock())
         self->relatedGifsLoaded(std::move(page), std::move(error));
     else
@@ -67,7 +100,7 @@ void RelatedGifsTableViewCell::relatedGifsLoaded(std::optional<GifContent> page,
 }
 
 void RelatedGifsTableViewCell::showRelatedGifs() {
-    if (const auto view = collectionView.lock())
+    if (const auto view = collectionView())
         view->reloadData();
     SpinnerManager::shared().hide(overlayHideDelay, false);
 }
@@ -99,11 +132,11 @@ RelatedGifsTableViewCell::makeCell(ui::CollectionView& view, const ui::IndexPath
     if (!relatedGifs_ || !relatedGifs_->data)
         return cell;
     const Content item = relatedGifs_->data->at(static_cast<size_t>(indexPath.row()));
-    const auto player = cell->gifPlayer.lock();
+    const auto player = cell->gifPlayer();
     if (!player)
         return cell;
     player->play(item);
-    player->aspect = media::VideoGravity::resizeAspectFill;
+    player->setAspect(media::VideoGravity::resizeAspectFill);
     player->layer()->setCornerRadius(previewCornerRadius);
     player->setClipsToBounds(true);
     return cell;

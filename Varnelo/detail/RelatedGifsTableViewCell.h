@@ -2,6 +2,7 @@
 
 #include "Varnelo/service/GifContent.h"
 #include "foundation/Error.h"
+#include "graphics/Geometry.h"
 #include "services/ProgressOverlayState.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewDataSource.h"
@@ -36,15 +37,26 @@ public:
     static constexpr double previewCornerRadius = 2.5;
     static constexpr double fadeInDuration = 0.7;
 
+    // Any left out stays unconnected.
+    struct Outlets {
+        std::weak_ptr<ui::CollectionView> collectionView{};
+    };
+
     // The scene's way to make the row; it connects the outlet, then wakes the row.
     static std::shared_ptr<RelatedGifsTableViewCell> make();
+    // The row as the upload scene lays it out at `size`: a horizontal strip of square previews
+    // across the middle, built and connected; woken by its table.
+    static std::shared_ptr<RelatedGifsTableViewCell> makeWithViews(graphics::Size size);
     // Making the row in code is not supported: this stops the program.
     [[noreturn]] static void makeWithStyle(ui::TableViewCellStyle style,
                                            const std::string& reuseIdentifier);
     explicit RelatedGifsTableViewCell(Key);
 
-    // Outlet.
-    std::weak_ptr<ui::CollectionView> collectionView;
+    // Stores the outlet; done before the row wakes.
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<ui::CollectionView> collectionView() const {
+        return outlets_.collectionView.lock();
+    }
     // Called with the tapped item; no screen sets it.
     std::function<void(Content)> relatedGifDidTap;
     // The page the request returned; absent until a successful answer.
@@ -77,6 +89,7 @@ private:
     static void dropAnswer(const std::optional<foundation::Error>& error,
                            services::ProgressOverlayDisplay shown);
 
+    Outlets outlets_;
     std::optional<GifContent> relatedGifs_;
     services::ProgressOverlayDisplay overlayDisplay_{};
 };

@@ -1,5 +1,6 @@
 #include "Varnelo/detail/StickerView.h"
 
+#include "dispatch/Queue.h"
 #include "graphics/Image.h"
 #include "ui/FatalError.h"
 #include "ui/ImageView.h"
@@ -7,6 +8,7 @@
 #include "ui/TapGestureRecognizer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace varnelo {
@@ -33,11 +35,11 @@ std::shared_ptr<ui::ImageView> makeHandle(const char* imageName) {
 
 std::shared_ptr<StickerView> StickerView::make(const std::shared_ptr<ui::View>& contentView) {
     auto sticker = std::make_shared<StickerView>(Key{}, inset, minimumSide);
-    sticker->_minimumSize = sticker->defaultMinimumSize_;
+    sticker->minimumSize_ = sticker->defaultMinimumSize_;
     const Rect content = contentView ? contentView->frame() : Rect{};
     sticker->setFrame(content.insetBy(-inset, -inset));
     sticker->layer()->setBorderWidth(1);
-    sticker->layer()->setBorderColor(sticker->_outlineBorderColor);
+    sticker->layer()->setBorderColor(sticker->outlineBorderColor_);
     sticker->attachContent(contentView);
     sticker->attachHandles();
     sticker->registerActions();
@@ -56,9 +58,45 @@ void StickerView::initWithFrame(const Rect&) {
 StickerView::StickerView(Key, int defaultInset, int defaultMinimumSize)
     : View(Rect{}), defaultInset_(defaultInset), defaultMinimumSize_(defaultMinimumSize) {}
 
+void StickerView::setDelegate(std::shared_ptr<StickerViewDelegate> delegate) {
+    assert(dispatch::isMainThread());
+    delegate_ = std::move(delegate);
+}
+
+void StickerView::setEnableClose(bool enableClose) {
+    assert(dispatch::isMainThread());
+    enableClose_ = enableClose;
+}
+
+void StickerView::setEnableRotate(bool enableRotate) {
+    assert(dispatch::isMainThread());
+    enableRotate_ = enableRotate;
+}
+
+void StickerView::setEnableFlip(bool enableFlip) {
+    assert(dispatch::isMainThread());
+    enableFlip_ = enableFlip;
+}
+
+void StickerView::setShowEditingHandlers(bool showEditingHandlers) {
+    assert(dispatch::isMainThread());
+    showEditingHandlers_ = showEditingHandlers;
+}
+
+void StickerView::setMinimumSize(int minimumSize) {
+    assert(dispatch::isMainThread());
+    minimumSize_ = minimumSize;
+}
+
 void StickerView::setOutlineBorderColor(graphics::Color color) {
-    _outlineBorderColor = color;
+    assert(dispatch::isMainThread());
+    outlineBorderColor_ = color;
     layer()->setBorderColor(color);
+}
+
+void StickerView::setUserInfo(std::any userInfo) {
+    assert(dispatch::isMainThread());
+    userInfo_ = std::move(userInfo);
 }
 
 void StickerView::attachContent(const std::shared_ptr<ui::View>& contentView) {
@@ -116,11 +154,11 @@ void StickerView::layoutSubviews() {
     }
     const auto place = [&](ui::View& handle, double x, double y, bool enabled) {
         handle.setFrame(Rect::make(x, y, handleSize, handleSize));
-        handle.setHidden(!(enabled && showEditingHandlers));
+        handle.setHidden(!(enabled && showEditingHandlers_));
     };
-    place(*closeImageView_, box.minX(), box.minY(), enableClose);
-    place(*flipImageView_, box.maxX() - handleSize, box.minY(), enableFlip);
-    place(*rotateImageView_, box.maxX() - handleSize, box.maxY() - handleSize, enableRotate);
+    place(*closeImageView_, box.minX(), box.minY(), enableClose_);
+    place(*flipImageView_, box.maxX() - handleSize, box.minY(), enableFlip_);
+    place(*rotateImageView_, box.maxX() - handleSize, box.maxY() - handleSize, enableRotate_);
 }
 
 Point StickerView::pointerLocation(const ui::GestureRecognizer& recognizer) const {
@@ -215,7 +253,7 @@ double StickerView::scaleFor(double distance) const {
     // Bounds with a side of 0 give no ratio to a least size, and scaling cannot grow them.
     const double side = std::min(initialBounds_.width(), initialBounds_.height());
     if (side > 0) {
-        const double least = _minimumSize / side;
+        const double least = minimumSize_ / side;
         if (scale <= least)
             scale = least;
     }
@@ -246,7 +284,7 @@ bool StickerView::shouldBeRequiredToFailBy(ui::GestureRecognizer&, ui::GestureRe
 
 void StickerView::report(void (StickerViewDelegate::*step)(StickerView&)) {
     // Held for the call: the delegate may let go of itself.
-    if (auto listener = delegate)
+    if (auto listener = delegate_)
         ((*listener).*step)(*this);
 }
 

@@ -54,22 +54,29 @@ public:
     [[noreturn]] static void initWithFrame(const graphics::Rect& frame);
     StickerView(Key, int defaultInset, int defaultMinimumSize);
 
-    std::shared_ptr<StickerViewDelegate> delegate;
+    // Held strongly; null when none is set.
+    [[nodiscard]] std::shared_ptr<StickerViewDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<StickerViewDelegate> delegate);
     [[nodiscard]] const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
     // Each handle shows while its switch and showEditingHandlers are on; read at the next
     // layout.
-    bool enableClose = true;
-    bool enableRotate = true;
-    bool enableFlip = true;
-    bool showEditingHandlers = true;
+    [[nodiscard]] bool enableClose() const { return enableClose_; }
+    void setEnableClose(bool enableClose);
+    [[nodiscard]] bool enableRotate() const { return enableRotate_; }
+    void setEnableRotate(bool enableRotate);
+    [[nodiscard]] bool enableFlip() const { return enableFlip_; }
+    void setEnableFlip(bool enableFlip);
+    [[nodiscard]] bool showEditingHandlers() const { return showEditingHandlers_; }
+    void setShowEditingHandlers(bool showEditingHandlers);
     // The least length of the shorter side while scaling, in points.
-    [[nodiscard]] int minimumSize() const { return _minimumSize; }
-    void setMinimumSize(int minimumSize) { _minimumSize = minimumSize; }
+    [[nodiscard]] int minimumSize() const { return minimumSize_; }
+    void setMinimumSize(int minimumSize);
     // The colour of the one-point outline around the bounds.
-    [[nodiscard]] graphics::Color outlineBorderColor() const { return _outlineBorderColor; }
+    [[nodiscard]] graphics::Color outlineBorderColor() const { return outlineBorderColor_; }
     void setOutlineBorderColor(graphics::Color color);
     // The caller's own data; the view never reads it.
-    std::any userInfo;
+    [[nodiscard]] const std::any& userInfo() const { return userInfo_; }
+    void setUserInfo(std::any userInfo);
     [[nodiscard]] int defaultInset() const { return defaultInset_; }
     [[nodiscard]] int defaultMinimumSize() const { return defaultMinimumSize_; }
 
@@ -124,9 +131,15 @@ private:
     [[nodiscard]] double scaleFor(double distance) const;
     void report(void (StickerViewDelegate::*step)(StickerView&));
 
+    std::shared_ptr<StickerViewDelegate> delegate_;
+    bool enableClose_ = true;
+    bool enableRotate_ = true;
+    bool enableFlip_ = true;
+    bool showEditingHandlers_ = true;
+    std::any userInfo_;
     std::shared_ptr<ui::View> contentView_;
-    int _minimumSize = 0;
-    graphics::Color _outlineBorderColor = graphics::Color::clear();
+    int minimumSize_ = 0;
+    graphics::Color outlineBorderColor_ = graphics::Color::clear();
     int defaultInset_;
     int defaultMinimumSize_;
     graphics::Point beginningPoint_;

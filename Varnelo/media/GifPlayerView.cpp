@@ -37,6 +37,21 @@ std::shared_ptr<GifPlayerView> GifPlayerView::make(const graphics::Rect& frame) 
 
 GifPlayerView::GifPlayerView(Key, const graphics::Rect& frame) : View(frame) {}
 
+void GifPlayerView::setObserver(foundation::Observation observer) {
+    assert(dispatch::isMainThread());
+    observer_ = std::move(observer);
+}
+
+void GifPlayerView::setAspect(std::optional<media::VideoGravity> aspect) {
+    assert(dispatch::isMainThread());
+    aspect_ = aspect;
+}
+
+void GifPlayerView::setDelegate(std::weak_ptr<GifPlayerViewDelegate> delegate) {
+    assert(dispatch::isMainThread());
+    delegate_ = std::move(delegate);
+}
+
 GifPlayerView::~GifPlayerView() {
     foundation::print("im gone ");
     player_->replaceCurrentItem(nullptr);
@@ -79,6 +94,7 @@ void GifPlayerView::play(const Content& content, std::function<void()> completio
                 [weak, remoteUrl, generation, completion](Result<foundation::Url> result) {
                     dispatch::Queue::main().async(
                         [weak, remoteUrl, generation, completion, result = std::move(result)] {
+                            assert(dispatch::isMainThread());
                             auto self = weak.lock();
                             if (!self || generation != self->playGeneration_)
                                 return;
@@ -118,7 +134,7 @@ void GifPlayerView::play(const foundation::Url& url) {
     center.addObserver(ui::weakSelf(this).lock(), &GifPlayerView::itemDidPlayToEnd, endName,
                        static_cast<const media::PlayerItem*>(item.get()));
 
-    observer = avLayer_->observeReadyForDisplay(
+    observer_ = avLayer_->observeReadyForDisplay(
         foundation::ObservingOptions::newValue,
         [weak = ui::weakSelf(this)](const foundation::ObservedChange<bool>& change) {
             if (auto self = weak.lock())
@@ -130,11 +146,12 @@ void GifPlayerView::readinessDidChange(bool isReady) {
     if (!isReady)
         return;
     dispatch::Queue::main().async([weak = ui::weakSelf(this)] {
+        assert(dispatch::isMainThread());
         auto self = weak.lock();
         if (!self)
             return;
         self->player_->play();
-        if (auto listener = self->delegate.lock())
+        if (auto listener = self->delegate_.lock())
             listener->playerViewDidStartPlaying(*self);
     });
 }

@@ -37,12 +37,18 @@ public:
     GifPlayerView(Key, const graphics::Rect& frame);
     ~GifPlayerView() override;
 
-    // The readiness observation of the latest play(url); owners may end it by assigning {}.
-    foundation::Observation observer;
+    // The readiness observation of the latest play(url); owners may end it by setting {}.
+    [[nodiscard]] const foundation::Observation& observer() const { return observer_; }
+    void setObserver(foundation::Observation observer);
     // Owners may set it, but the layer keeps the resize-aspect gravity of its setup: applying
     // this value stretched every video whose owner left it at resize.
-    std::optional<media::VideoGravity> aspect = media::VideoGravity::resize;
-    std::weak_ptr<GifPlayerViewDelegate> delegate;
+    [[nodiscard]] std::optional<media::VideoGravity> aspect() const { return aspect_; }
+    void setAspect(std::optional<media::VideoGravity> aspect);
+    // Null when none is set or it has gone.
+    [[nodiscard]] std::shared_ptr<GifPlayerViewDelegate> delegate() const {
+        return delegate_.lock();
+    }
+    void setDelegate(std::weak_ptr<GifPlayerViewDelegate> delegate);
 
     [[nodiscard]] const std::shared_ptr<media::Player>& player() const { return player_; }
     [[nodiscard]] const std::shared_ptr<media::PlayerLayer>& avLayer() const { return avLayer_; }
@@ -65,6 +71,9 @@ private:
     void itemDidPlayToEnd(const foundation::Notification& notification);
     void currentItemDidChange(const std::shared_ptr<media::PlayerItem>& item);
 
+    foundation::Observation observer_;
+    std::optional<media::VideoGravity> aspect_ = media::VideoGravity::resize;
+    std::weak_ptr<GifPlayerViewDelegate> delegate_;
     const std::shared_ptr<media::Player> player_ = media::Player::make();
     const std::shared_ptr<media::PlayerLayer> avLayer_ = media::PlayerLayer::make();
     // Numbers each play call and each emptying of the player, so a cache answer for an earlier

@@ -171,7 +171,7 @@ TEST_F(CardScreen, OneSearchForTrendingFillsRowRWithItemRInBothSections) {
             EXPECT_EQ(shown.username, std::nullopt);
         EXPECT_EQ(shown.title, foundation::titleCased(item.title.value_or("")));
         EXPECT_EQ(card->sectionIndex, path);
-        EXPECT_EQ(card->playerLayer.lock()->aspect, media::VideoGravity::resizeAspect);
+        EXPECT_EQ(card->playerLayer.lock()->aspect(), media::VideoGravity::resizeAspect);
         // A card about to be shown is rounded and clipped.
         EXPECT_EQ(card->layer()->cornerRadius(), CardsViewController::cardCornerRadius);
         EXPECT_TRUE(card->layer()->masksToBounds());

@@ -47,9 +47,8 @@ struct CommentRow {
         for (const auto& view :
              std::vector<std::shared_ptr<ui::View>>{thumbnail, comment, readMore})
             cell->contentView()->addSubview(view);
-        cell->userThumbnail = thumbnail;
-        cell->userComment = comment;
-        cell->readMoreBtn = readMore;
+        cell->connect(
+            {.userThumbnail = thumbnail, .readMoreBtn = readMore, .userComment = comment});
     }
 };
 
@@ -108,7 +107,7 @@ TEST(DetailCells, PicturesBecomeCirclesOrGetSemicircularEnds) {
         auto actions = GifActionsCollectionViewCell::make(Rect::make(0, 0, 390, 72));
         auto picture = ui::ImageView::make(frame);
         actions->contentView()->addSubview(picture);
-        actions->userImage = picture;
+        actions->connect({.userImage = picture});
         actions->awakeFromNib();
         EXPECT_EQ(picture->layer()->cornerRadius(), testCase.radius);
         EXPECT_TRUE(picture->layer()->masksToBounds());
@@ -183,8 +182,7 @@ TEST(ContentCell, ReuseStopsTheMovieAndEndsTheObservationBeforeTheBaseReuse) {
     title->setText("Kept");
     cell->contentView()->addSubview(player);
     cell->contentView()->addSubview(title);
-    cell->gifPlayer = player;
-    cell->gifTitle = title;
+    cell->connect({.gifPlayer = player, .gifTitle = title});
     std::weak_ptr<media::PlayerItem> item = [&] {
         auto playing = media::PlayerItem::make(foundation::Url::fileUrl("/nonexistent/a.mp4"));
         player->player()->replaceCurrentItem(playing);
@@ -192,14 +190,14 @@ TEST(ContentCell, ReuseStopsTheMovieAndEndsTheObservationBeforeTheBaseReuse) {
     }();
     cell->setSelected(true, false);
     std::optional<bool> selectedWhenObservationEnded;
-    player->observer =
-        foundation::Observation([&] { selectedWhenObservationEnded = cell->isSelected(); });
+    player->setObserver(
+        foundation::Observation([&] { selectedWhenObservationEnded = cell->isSelected(); }));
 
     cell->prepareForReuse();
     EXPECT_FALSE(player->player()->currentItem());
     EXPECT_TRUE(dispatch::mainloop::runUntil([&] { return item.expired(); }, 10.0))
         << "the item is released";
-    EXPECT_FALSE(player->observer.isValid());
+    EXPECT_FALSE(player->observer().isValid());
     EXPECT_EQ(selectedWhenObservationEnded, true) << "the player stops before the base reuse";
     EXPECT_FALSE(cell->isSelected());
     EXPECT_EQ(title->text(), "Kept");
@@ -207,13 +205,13 @@ TEST(ContentCell, ReuseStopsTheMovieAndEndsTheObservationBeforeTheBaseReuse) {
 
 TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     auto tags = varnelo::GifTagsCollectionViewCell::make(Rect::make(0, 0, 390, 56));
-    EXPECT_TRUE(tags->collectionView.expired());
+    EXPECT_FALSE(tags->collectionView());
     EXPECT_EQ(tags->frame(), Rect::make(0, 0, 390, 56));
 
     auto actions = GifActionsCollectionViewCell::make(Rect::make(0, 0, 390, 72));
-    EXPECT_TRUE(actions->usernameLabel.expired());
-    EXPECT_TRUE(actions->userImage.expired());
-    EXPECT_TRUE(actions->containerView.expired());
+    EXPECT_FALSE(actions->usernameLabel());
+    EXPECT_FALSE(actions->userImage());
+    EXPECT_FALSE(actions->containerView());
     EXPECT_FALSE(actions->shareBtnHandler);
     EXPECT_FALSE(actions->loveBtnHandler);
     // A tap without a handler does nothing; with handlers set, each calls its own.
@@ -231,16 +229,16 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     auto comments = CommentsTableViewCell::make(ui::TableViewCellStyle::subtitle, "Comment");
     EXPECT_EQ(comments->style(), ui::TableViewCellStyle::subtitle);
     EXPECT_EQ(comments->reuseIdentifier(), "Comment");
-    for (const bool absent : {comments->userThumbnail.expired(), comments->userName.expired(),
-                              comments->commentTimeStamp.expired(), comments->readMoreBtn.expired(),
-                              comments->userComment.expired()})
+    for (const bool absent :
+         {!comments->userThumbnail(), !comments->userName(), !comments->commentTimeStamp(),
+          !comments->readMoreBtn(), !comments->userComment()})
         EXPECT_TRUE(absent);
 
     // Only waking from a scene styles a cell: outlets connected to a cell made in code stay as
     // they are, also once the main queue has run.
     auto picture = ui::ImageView::make(Rect::make(0, 0, 44, 44));
     actions->contentView()->addSubview(picture);
-    actions->userImage = picture;
+    actions->connect({.userImage = picture});
     const CommentRow row(longComment, comments);
     dispatch::mainloop::drain();
     for (const auto& layer : {picture->layer(), row.thumbnail->layer()}) {
@@ -252,18 +250,18 @@ TEST(DetailCells, CodeInitialisersBuildEmptyUnstyledCells) {
     auto content = GifContentTableViewCell::make(ui::TableViewCellStyle::value1, "Content");
     EXPECT_EQ(content->style(), ui::TableViewCellStyle::value1);
     EXPECT_EQ(content->reuseIdentifier(), "Content");
-    EXPECT_TRUE(content->gifPlayer.expired());
-    EXPECT_TRUE(content->gifTitle.expired());
+    EXPECT_FALSE(content->gifPlayer());
+    EXPECT_FALSE(content->gifTitle());
     // Without a player, reuse still runs the base behaviour.
     content->setSelected(true, false);
     content->prepareForReuse();
     EXPECT_FALSE(content->isSelected());
 
     auto preview = varnelo::RelatedGifsCollectionViewCell::make(Rect::make(0, 0, 100, 100));
-    EXPECT_TRUE(preview->gifPlayer.expired());
+    EXPECT_FALSE(preview->gifPlayer());
 
     auto relatedRow = RelatedGifsTableViewCell::make();
-    EXPECT_TRUE(relatedRow->collectionView.expired());
+    EXPECT_FALSE(relatedRow->collectionView());
     EXPECT_FALSE(relatedRow->relatedGifs());
     EXPECT_FALSE(relatedRow->relatedGifDidTap);
 }

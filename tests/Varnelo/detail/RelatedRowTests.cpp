@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(table);
         row = std::dynamic_pointer_cast<RelatedGifsTableViewCell>(table->cellForRow({0, 0}));
         ASSERT_TRUE(row);
-        previews = row->collectionView.lock();
+        previews = row->collectionView();
         ASSERT_TRUE(previews);
         driver.emplace(window);
     }
@@ -163,9 +163,9 @@ TEST_F(RelatedRow, EachPreviewPlaysItsItemRoundedClippedAndFadesIn) {
         SCOPED_TRACE("item " + std::to_string(path.item));
         const auto preview = previewAt(path.item);
         ASSERT_TRUE(preview);
-        const auto player = preview->gifPlayer.lock();
+        const auto player = preview->gifPlayer();
         ASSERT_TRUE(player);
-        EXPECT_EQ(player->aspect, media::VideoGravity::resizeAspectFill);
+        EXPECT_EQ(player->aspect(), media::VideoGravity::resizeAspectFill);
         EXPECT_EQ(player->layer()->cornerRadius(), RelatedGifsTableViewCell::previewCornerRadius);
         EXPECT_TRUE(player->clipsToBounds());
         ASSERT_TRUE(waitFor([&] { return player->player()->currentItem() != nullptr; }));
@@ -304,26 +304,26 @@ TEST_F(RelatedRow, TheSceneHoldsItsStaticRowsAndCellsWokenAndStyled) {
     const auto comment =
         std::dynamic_pointer_cast<varnelo::CommentsTableViewCell>(table->cellForRow({0, 1}));
     ASSERT_TRUE(comment);
-    EXPECT_EQ(comment->readMoreBtn.lock()->alpha(), 1) << "the scene's comment is cut off";
-    const auto thumbnail = comment->userThumbnail.lock();
+    EXPECT_EQ(comment->readMoreBtn()->alpha(), 1) << "the scene's comment is cut off";
+    const auto thumbnail = comment->userThumbnail();
     EXPECT_EQ(thumbnail->layer()->cornerRadius(), thumbnail->frame().height() / 2);
     const auto content =
         std::dynamic_pointer_cast<varnelo::GifContentTableViewCell>(table->cellForRow({0, 2}));
     ASSERT_TRUE(content);
-    EXPECT_TRUE(content->gifPlayer.lock());
+    EXPECT_TRUE(content->gifPlayer());
 
     const auto container = screen->view()->subviews().at(1);
     ASSERT_EQ(container->subviews().size(), 2u);
     const auto tags =
         std::dynamic_pointer_cast<varnelo::GifTagsCollectionViewCell>(container->subviews()[0]);
     ASSERT_TRUE(tags);
-    const auto inner = tags->collectionView.lock();
+    const auto inner = tags->collectionView();
     ASSERT_TRUE(inner);
     EXPECT_FALSE(inner->dataSource());
     const auto actions =
         std::dynamic_pointer_cast<varnelo::GifActionsCollectionViewCell>(container->subviews()[1]);
     ASSERT_TRUE(actions);
-    const auto picture = actions->userImage.lock();
+    const auto picture = actions->userImage();
     EXPECT_EQ(picture->frame().width(), picture->frame().height());
     EXPECT_EQ(picture->layer()->cornerRadius(), picture->frame().height() / 2);
     EXPECT_TRUE(picture->layer()->masksToBounds());
@@ -345,7 +345,7 @@ TEST_F(RelatedRow, TheDrawnSceneShowsTheCutOffCommentWithItsReadMoreButton) {
     renderer.draw(*window, canvas, 1);
     // A player's picture is decoded when first drawn; it arrives for the next frame.
     for (const auto& path : previews->indexPathsForVisibleItems()) {
-        const auto layer = previewAt(path.item)->gifPlayer.lock()->avLayer();
+        const auto layer = previewAt(path.item)->gifPlayer()->avLayer();
         ASSERT_TRUE(waitFor([&] { return layer->currentPicture().has_value(); }));
     }
     renderer.draw(*window, canvas, 1);
@@ -353,7 +353,7 @@ TEST_F(RelatedRow, TheDrawnSceneShowsTheCutOffCommentWithItsReadMoreButton) {
         ASSERT_TRUE(canvas.writePng(path).ok());
     }
 
-    const auto button = comment->readMoreBtn.lock();
+    const auto button = comment->readMoreBtn();
     const auto rect = button->convert(button->bounds(), nullptr);
     int pink = 0;
     for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)

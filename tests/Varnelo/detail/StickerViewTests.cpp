@@ -106,7 +106,7 @@ public:
 
     void SetUp() override {
         stage->addSubview(sticker);
-        sticker->delegate = reports;
+        sticker->setDelegate(reports);
     }
 
     void move(const std::vector<Step>& steps) {
@@ -133,13 +133,13 @@ TEST_F(StickerTest, WrapsItsContentWithTheHandlesInsideItsBounds) {
     EXPECT_EQ(content->frame(), Rect::make(inset, inset, 200, 100));
     EXPECT_EQ(sticker->contentView(), content);
 
-    EXPECT_TRUE(sticker->enableClose && sticker->enableRotate && sticker->enableFlip &&
-                sticker->showEditingHandlers);
+    EXPECT_TRUE(sticker->enableClose() && sticker->enableRotate() && sticker->enableFlip() &&
+                sticker->showEditingHandlers());
     EXPECT_EQ(sticker->minimumSize(), sticker->defaultMinimumSize());
     EXPECT_GT(sticker->defaultMinimumSize(), 0);
     EXPECT_EQ(sticker->outlineBorderColor(), Color::clear());
-    EXPECT_FALSE(sticker->userInfo.has_value());
-    EXPECT_EQ(StickerView::make(content)->delegate, nullptr);
+    EXPECT_FALSE(sticker->userInfo().has_value());
+    EXPECT_EQ(StickerView::make(content)->delegate(), nullptr);
 
     const Rect box = sticker->bounds();
     for (const auto& handle :
@@ -283,7 +283,7 @@ TEST_F(StickerTest, TheRotationTurnsAndScalesAboutTheCentre) {
         SCOPED_TRACE(testCase.name);
         auto view = StickerView::make(ui::View::make(Rect::make(100, 100, 200, 100)));
         stage->addSubview(view);
-        view->delegate = reports;
+        view->setDelegate(reports);
         reports->log.clear();
         if (testCase.setUp)
             testCase.setUp(*view);
@@ -361,7 +361,7 @@ TEST_F(StickerTest, TapReports) {
 }
 
 TEST_F(StickerTest, WithoutADelegateEveryStepStillActs) {
-    sticker->delegate = nullptr;
+    sticker->setDelegate(nullptr);
     move({{State::began, {210, 160}}, {State::changed, {220, 170}}, {State::ended, {230, 180}}});
     EXPECT_EQ(sticker->center(), (Point{220, 170}));
     rotate({{State::began, {320, 170}}, {State::changed, {220, 370}}, {State::ended, {0, 0}}});
@@ -378,25 +378,25 @@ TEST_F(StickerTest, WithoutADelegateEveryStepStillActs) {
 TEST_F(StickerTest, TheSwitchesHideTheHandlesAtTheNextLayout) {
     struct Case {
         const char* name;
-        bool StickerView::*flag;
+        void (StickerView::*setFlag)(bool);
         std::vector<bool> shown; // close, flip, rotate
     };
     const Case cases[] = {
-        {"close", &StickerView::enableClose, {false, true, true}},
-        {"flip", &StickerView::enableFlip, {true, false, true}},
-        {"rotate", &StickerView::enableRotate, {true, true, false}},
-        {"all", &StickerView::showEditingHandlers, {false, false, false}},
+        {"close", &StickerView::setEnableClose, {false, true, true}},
+        {"flip", &StickerView::setEnableFlip, {true, false, true}},
+        {"rotate", &StickerView::setEnableRotate, {true, true, false}},
+        {"all", &StickerView::setShowEditingHandlers, {false, false, false}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        (*sticker).*testCase.flag = false;
+        ((*sticker).*testCase.setFlag)(false);
         sticker->setNeedsLayout();
         sticker->layoutIfNeeded();
         EXPECT_EQ((std::vector<bool>{!sticker->closeImageView()->isHidden(),
                                      !sticker->flipImageView()->isHidden(),
                                      !sticker->rotateImageView()->isHidden()}),
                   testCase.shown);
-        (*sticker).*testCase.flag = true;
+        ((*sticker).*testCase.setFlag)(true);
     }
 }
 

@@ -74,7 +74,7 @@ protected:
                     item.id, server.baseUrl() + "/media/" + item.id + "/" + original->second.mp4));
         }
         ASSERT_GE(remoteItems.size(), 2u);
-        view->delegate = owner;
+        view->setDelegate(owner);
     }
 
     // An item whose MP4 is already in the cache, under an address nobody answers.
@@ -123,7 +123,7 @@ TEST_F(GifPlayerViewTest, PlaysACachedItemFromItsFileThenTellsTheDelegate) {
 }
 
 TEST_F(GifPlayerViewTest, KeepsTheLayersGravityWhateverTheAspect) {
-    EXPECT_EQ(view->aspect, media::VideoGravity::resize);
+    EXPECT_EQ(view->aspect(), media::VideoGravity::resize);
     const std::optional<media::VideoGravity> aspects[] = {
         media::VideoGravity::resize,
         media::VideoGravity::resizeAspectFill,
@@ -132,7 +132,7 @@ TEST_F(GifPlayerViewTest, KeepsTheLayersGravityWhateverTheAspect) {
     };
     for (size_t index = 0; index < std::size(aspects); ++index) {
         SCOPED_TRACE(index);
-        view->aspect = aspects[index];
+        view->setAspect(aspects[index]);
         view->play(mediatest::fileUrl(clip));
         EXPECT_EQ(view->avLayer()->videoGravity(), media::VideoGravity::resizeAspect);
     }
@@ -299,7 +299,7 @@ TEST_F(GifPlayerViewTest, NeverStartsWithoutTheReadinessObservationOrAReadableVi
         SCOPED_TRACE(testCase.name);
         view->play(mediatest::fileUrl(testCase.file));
         if (testCase.endObservation)
-            view->observer = {};
+            view->setObserver({});
         auto item = view->player()->currentItem();
         ASSERT_TRUE(
             mediatest::waitUntil([&] { return item->status() == testCase.expectedStatus; }));
