@@ -698,7 +698,7 @@ protected:
              [this] {
                  once("profile", [this] { tapTab(profileTab); });
                  const auto profile = profileScreen();
-                 const auto header = profile ? profile->animationView.lock() : nullptr;
+                 const auto header = profile ? profile->animationView() : nullptr;
                  if (!header || !header->isAnimationPlaying())
                      return false;
                  const auto frame = drawFrame();
@@ -707,8 +707,7 @@ protected:
              }},
             {"Edit Profile opens the login screen",
              [this] {
-                 once("edit profile",
-                      [this] { driver().tap(*profileScreen()->editProfileBtn.lock()); });
+                 once("edit profile", [this] { driver().tap(*profileScreen()->editProfileBtn()); });
                  const auto login = std::dynamic_pointer_cast<varnelo::LoginViewController>(
                      profileScreen()->presentedViewController());
                  return login && login->appearanceState() == ui::AppearanceState::appeared &&
