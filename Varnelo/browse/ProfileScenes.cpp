@@ -28,19 +28,13 @@ constexpr double editButtonWidth = 140;
 constexpr double editButtonHeight = 32;
 constexpr double fieldWidth = 300;
 constexpr double fieldHeight = 44;
+// The login form: how far below the safe area it starts, and the gap between its rows.
+constexpr double formTop = 120;
+constexpr double formSpacing = 16;
+// The close button's distance from the right side and from the safe area's top.
+constexpr graphics::Size closeInset{16, 8};
 constexpr double footerHeight = 120;
 constexpr graphics::Color fieldTextColor = graphics::Color::rgb(30, 30, 30);
-
-// A view of the given size centred across the root, its top `below` the anchor.
-void stack(ui::View& view, ui::View& root, const ui::LayoutAnchor& anchor, double below,
-           graphics::Size size) {
-    ui::LayoutConstraint::activate({
-        view.topAnchor().constraintEqualTo(anchor, below),
-        view.centerXAnchor().constraintEqualTo(root.centerXAnchor()),
-        view.widthAnchor().constraintEqualToConstant(size.width),
-        view.heightAnchor().constraintEqualToConstant(size.height),
-    });
-}
 
 // ---- Profile ------------------------------------------------------------------------------
 
@@ -134,7 +128,7 @@ buildProfileNib(const std::shared_ptr<ProfileViewController>& owner) {
 // ---- Login --------------------------------------------------------------------------------
 
 std::shared_ptr<ui::TextField> makeField(const std::string& placeholder, bool secure) {
-    auto field = placed(ui::TextField::make());
+    auto field = ui::TextField::make();
     field->placeholder = placeholder;
     field->isSecureTextEntry = secure;
     // The fields are styled white, so their text must be dark.
@@ -143,44 +137,29 @@ std::shared_ptr<ui::TextField> makeField(const std::string& placeholder, bool se
     return field;
 }
 
-std::shared_ptr<ui::Button> makeTitledButton(const std::string& title) {
-    auto button = placed(ui::Button::make());
-    button->setTitle(title);
-    button->setTitleColor(graphics::Color::white());
-    return button;
-}
-
 struct LoginViews {
     std::shared_ptr<ui::TextField> username = makeField("Username", false);
     std::shared_ptr<ui::TextField> password = makeField("Password", true);
-    std::shared_ptr<ui::Button> login = makeTitledButton("Log In");
-    std::shared_ptr<ui::Button> facebook = makeTitledButton("Facebook");
-    std::shared_ptr<ui::Button> twitter = makeTitledButton("Twitter");
-    std::shared_ptr<ui::Button> google = makeTitledButton("Google");
-    std::shared_ptr<ui::Button> close = placed(ui::Button::make());
+    std::shared_ptr<ui::Button> login = scene::titledButton("Log In");
+    std::shared_ptr<ui::Button> facebook = scene::titledButton("Facebook");
+    std::shared_ptr<ui::Button> twitter = scene::titledButton("Twitter");
+    std::shared_ptr<ui::Button> google = scene::titledButton("Google");
+    std::shared_ptr<ui::Button> close = scene::iconButton("close");
     std::shared_ptr<services::AnimationView> footer = placed(services::AnimationView::make());
 };
 
-void placeLoginViews(ui::View& root, LoginViews& views) {
-    const auto top = root.safeAreaLayoutGuide().topAnchor();
-    std::shared_ptr<ui::View> above;
-    const std::shared_ptr<ui::View> column[] = {views.username, views.password, views.login,
-                                                views.facebook, views.twitter,  views.google};
-    for (const auto& view : column) {
-        root.addSubview(view);
-        if (above)
-            stack(*view, root, above->bottomAnchor(), 16, {fieldWidth, fieldHeight});
-        else
-            stack(*view, root, top, 120, {fieldWidth, fieldHeight});
-        above = view;
-    }
-    root.addSubview(views.close);
-    ui::LayoutConstraint::activate({
-        views.close->topAnchor().constraintEqualTo(top, 8),
-        views.close->rightAnchor().constraintEqualTo(root.rightAnchor(), -16),
-        views.close->widthAnchor().constraintEqualToConstant(fieldHeight),
-        views.close->heightAnchor().constraintEqualToConstant(fieldHeight),
-    });
+void placeLoginViews(ui::View& root, const LoginViews& views) {
+    scene::column(root, root.safeAreaLayoutGuide().topAnchor(), {.width = fieldWidth},
+                  {
+                      {views.username, fieldHeight, formTop},
+                      {views.password, fieldHeight, formSpacing},
+                      {views.login, fieldHeight, formSpacing},
+                      {views.facebook, fieldHeight, formSpacing},
+                      {views.twitter, fieldHeight, formSpacing},
+                      {views.google, fieldHeight, formSpacing},
+                  });
+    scene::pinToCorner(root, views.close, scene::Corner::topRight, {fieldHeight, fieldHeight},
+                       closeInset);
     root.addSubview(views.footer);
     ui::LayoutConstraint::activate({
         views.footer->leftAnchor().constraintEqualTo(root.leftAnchor()),
@@ -198,20 +177,21 @@ void connectLoginViews(LoginViewController& screen, const LoginViews& views) {
                               ui::ControlEvent::touchUpInside);
     views.twitter->addTarget(owner, LoginViewController::twitterAction,
                              ui::ControlEvent::touchUpInside);
-    screen.usernameTextField = views.username;
-    screen.passwordTextField = views.password;
-    screen.loginButton = views.login;
-    screen.facebookLoginButton = views.facebook;
-    screen.twitterLoginButton = views.twitter;
-    screen.googleLoginButton = views.google;
-    screen.animationFooterView = views.footer;
+    screen.connect({
+        .animationFooterView = views.footer,
+        .usernameTextField = views.username,
+        .passwordTextField = views.password,
+        .loginButton = views.login,
+        .facebookLoginButton = views.facebook,
+        .twitterLoginButton = views.twitter,
+        .googleLoginButton = views.google,
+    });
 }
 
 std::shared_ptr<ui::View> buildLoginView(const std::shared_ptr<LoginViewController>& owner) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
-    LoginViews views;
-    views.close->setImage(graphics::Image::named("close"));
+    const LoginViews views;
     views.footer->contentMode = ui::ContentMode::scaleToFill;
     placeLoginViews(*root, views);
     connectLoginViews(*owner, views);
