@@ -48,7 +48,7 @@ std::shared_ptr<ui::View> buildCardsView(const std::shared_ptr<CardsViewControll
         cards->bottomAnchor().constraintEqualTo(safeArea.bottomAnchor()),
         cards->rightAnchor().constraintEqualTo(root->rightAnchor()),
     });
-    screen->gifsCollectionView = cards;
+    screen->connect({.gifsCollectionView = cards});
     return root;
 }
 

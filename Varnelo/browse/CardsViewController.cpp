@@ -11,6 +11,8 @@
 #include "ui/LayoutAttributes.h"
 #include "ui/WeakSelf.h"
 
+#include <cassert>
+
 namespace varnelo {
 
 const std::vector<std::string>& cardSectionTitles() {
@@ -22,10 +24,14 @@ std::shared_ptr<CardsViewController> CardsViewController::make() {
     return std::make_shared<CardsViewController>(Key{});
 }
 
+void CardsViewController::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
 void CardsViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setupCardAnimation();
-    if (const auto cards = gifsCollectionView.lock())
+    if (const auto cards = gifsCollectionView())
         if (const auto layout = cards->flowLayout())
             layout->sectionHeadersPinToVisibleBounds = true;
     dispatch::Queue::main().async([self = std::static_pointer_cast<CardsViewController>(
@@ -33,7 +39,7 @@ void CardsViewController::viewDidLoad() {
 }
 
 void CardsViewController::setupCardAnimation() {
-    if (const auto cards = gifsCollectionView.lock()) {
+    if (const auto cards = gifsCollectionView()) {
         cards->animationSettings.effect = services::CardAnimationEffect::scale;
         cards->animationSettings.minimumScale = cardMinimumScale;
         cards->animationSettings.falloff = services::CardAnimationFalloff::linear;
@@ -51,10 +57,11 @@ void CardsViewController::loadGifs() {
 void CardsViewController::handleGifs(const std::weak_ptr<CardsViewController>& screen,
                                      const std::optional<GifContent>& page,
                                      const std::optional<foundation::Error>& error) {
+    assert(dispatch::isMainThread());
     if (auto self = screen.lock(); self && page && !error) {
-        self->gifs = page;
+        self->gifs_ = page;
         dispatch::Queue::main().async([self] {
-            if (const auto cards = self->gifsCollectionView.lock())
+            if (const auto cards = self->gifsCollectionView())
                 cards->reloadData();
         });
     } else if (error) {
@@ -71,9 +78,9 @@ int CardsViewController::numberOfItemsInSection(ui::CollectionView&, int) {
 }
 
 const Content* CardsViewController::itemAt(int row) const {
-    if (!gifs || !gifs->data || row < 0 || static_cast<size_t>(row) >= gifs->data->size())
+    if (!gifs_ || !gifs_->data || row < 0 || static_cast<size_t>(row) >= gifs_->data->size())
         return nullptr;
-    return &(*gifs->data)[static_cast<size_t>(row)];
+    return &(*gifs_->data)[static_cast<size_t>(row)];
 }
 
 std::shared_ptr<ui::CollectionViewCell>
@@ -82,15 +89,14 @@ CardsViewController::cellForItemAt(ui::CollectionView& view, const ui::IndexPath
     const auto card = std::dynamic_pointer_cast<GifsCollectionViewCell>(cell);
     // Both sections show the same first items, whatever the section.
     if (const Content* item = itemAt(indexPath.item); card && item) {
-        if (const auto player = card->playerLayer.lock()) {
+        if (const auto player = card->playerLayer()) {
             player->play(*item);
             player->setAspect(media::VideoGravity::resizeAspect);
         }
-        if (const auto name = card->username.lock();
-            name && item->username && !item->username->empty())
+        if (const auto name = card->username(); name && item->username && !item->username->empty())
             name->setText("@" + *item->username);
-        card->sectionIndex = indexPath;
-        if (const auto title = card->gifTitle.lock())
+        card->setSectionIndex(indexPath);
+        if (const auto title = card->gifTitle())
             title->setText(foundation::titleCased(item->title.value_or("")));
     }
     if (auto* cards = dynamic_cast<services::CardAnimationCollectionView*>(&view))
@@ -105,7 +111,7 @@ CardsViewController::viewForSupplementaryElementOfKind(ui::CollectionView& view,
                                                         headerIdentifier, indexPath);
     const auto cardsHeader = std::dynamic_pointer_cast<GifCardsCollectionReusableView>(header);
     if (cardsHeader && static_cast<size_t>(indexPath.section) < cardSectionTitles().size())
-        if (const auto title = cardsHeader->titleForSection.lock())
+        if (const auto title = cardsHeader->titleForSection())
             title->setText(cardSectionTitles()[static_cast<size_t>(indexPath.section)]);
     return header;
 }
@@ -121,7 +127,7 @@ void CardsViewController::willDisplayCell(ui::CollectionView& view, ui::Collecti
 }
 
 void CardsViewController::scrollViewDidScroll(ui::ScrollView&) {
-    if (const auto cards = gifsCollectionView.lock())
+    if (const auto cards = gifsCollectionView())
         cards->animateVisibleCells();
 }
 

@@ -42,10 +42,19 @@ public:
     static std::shared_ptr<CardsViewController> make();
     explicit CardsViewController(Key) {}
 
-    // Outlet; its data source and delegate are this screen.
-    std::weak_ptr<services::CardAnimationCollectionView> gifsCollectionView;
-    // The page the service answered.
-    std::optional<GifContent> gifs;
+    struct Outlets {
+        // Its data source and delegate are this screen.
+        std::weak_ptr<services::CardAnimationCollectionView> gifsCollectionView;
+    };
+    // Stores the outlets; the scene connects them before the view is used.
+    void connect(Outlets outlets);
+
+    [[nodiscard]] std::shared_ptr<services::CardAnimationCollectionView>
+    gifsCollectionView() const {
+        return outlets_.gifsCollectionView.lock();
+    }
+    // The page the service answered; stored once, by handleGifs.
+    [[nodiscard]] const std::optional<GifContent>& gifs() const { return gifs_; }
 
     void viewDidLoad() override;
     // Chooses the animation of the cards, once.
@@ -72,6 +81,9 @@ public:
 private:
     // The item the card at the row shows, if the page has one there.
     [[nodiscard]] const Content* itemAt(int row) const;
+
+    Outlets outlets_;
+    std::optional<GifContent> gifs_;
 };
 
 } // namespace varnelo

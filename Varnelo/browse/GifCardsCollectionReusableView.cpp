@@ -4,6 +4,7 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
+#include <utility>
 #include <vector>
 
 namespace varnelo {
@@ -17,6 +18,10 @@ constexpr double titleFontSize = 28;
 std::shared_ptr<GifCardsCollectionReusableView>
 GifCardsCollectionReusableView::make(const graphics::Rect& frame) {
     return std::make_shared<GifCardsCollectionReusableView>(Key{}, frame);
+}
+
+void GifCardsCollectionReusableView::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
 }
 
 void GifCardsCollectionReusableView::registerNib() {
@@ -34,7 +39,7 @@ void GifCardsCollectionReusableView::registerNib() {
             title->topAnchor().constraintEqualTo(header->topAnchor()),
             title->bottomAnchor().constraintEqualTo(header->bottomAnchor()),
         });
-        header->titleForSection = title;
+        header->connect({.titleForSection = title});
         return std::vector<std::shared_ptr<ui::View>>{header};
     });
 }

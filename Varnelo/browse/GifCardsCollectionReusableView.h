@@ -24,8 +24,18 @@ public:
     GifCardsCollectionReusableView(Key, const graphics::Rect& frame)
         : ui::CollectionReusableView(frame) {}
 
-    // Outlet.
-    std::weak_ptr<ui::Label> titleForSection;
+    struct Outlets {
+        std::weak_ptr<ui::Label> titleForSection;
+    };
+    // Stores the outlets; the nib connects them before awakeFromNib.
+    void connect(Outlets outlets);
+
+    [[nodiscard]] std::shared_ptr<ui::Label> titleForSection() const {
+        return outlets_.titleForSection.lock();
+    }
+
+private:
+    Outlets outlets_;
 };
 
 } // namespace varnelo

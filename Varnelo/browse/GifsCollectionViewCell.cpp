@@ -1,16 +1,18 @@
 #include "Varnelo/browse/GifsCollectionViewCell.h"
 
+#include "Varnelo/ui/SceneLayout.h"
 #include "Varnelo/ui/ViewHelpers.h"
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/NotificationCenter.h"
-#include "graphics/Image.h"
 #include "services/VectorAnimation.h"
 #include "ui/Button.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
+#include <cassert>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnelo {
@@ -29,11 +31,12 @@ constexpr double labelHeight = 22;
 constexpr double textLeft = 2 * margin + pictureSize;
 constexpr double textRight = 2 * margin + buttonSize;
 
-std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, const graphics::Color& color) {
-    auto label = placed(ui::Label::make(graphics::Rect{}));
-    label->setFont(font);
-    label->textColor = color;
+// A footer text, cut at its tail. Like a reused card, a new one shows no text at all until it
+// is configured.
+std::shared_ptr<ui::Label> footerLabel(const ui::Font& font, graphics::Color color) {
+    auto label = placed(scene::label(font, color));
     label->lineBreakMode = ui::LineBreakMode::byTruncatingTail;
+    label->setText(std::nullopt);
     return label;
 }
 
@@ -47,7 +50,7 @@ std::vector<std::shared_ptr<ui::LayoutConstraint>> footerSquare(ui::View& view, 
     };
 }
 
-void addMedia(GifsCollectionViewCell& cell, ui::View& content) {
+void addMedia(ui::View& content, GifsCollectionViewCell::Outlets& outlets) {
     auto spinner =
         services::AnimationView::make(graphics::Rect::make(0, 0, spinnerSize, spinnerSize));
     // Above the spinner, so a playing video hides it.
@@ -65,18 +68,18 @@ void addMedia(GifsCollectionViewCell& cell, ui::View& content) {
         spinner->centerXAnchor().constraintEqualTo(player->centerXAnchor()),
         spinner->centerYAnchor().constraintEqualTo(player->centerYAnchor()),
     });
-    cell.spinnerAnimation = spinner;
-    cell.playerLayer = player;
+    outlets.spinnerAnimation = spinner;
+    outlets.playerLayer = player;
 }
 
-void addFooter(GifsCollectionViewCell& cell, ui::View& content) {
+void addFooter(GifsCollectionViewCell& cell, ui::View& content,
+               GifsCollectionViewCell::Outlets& outlets) {
     // Sized already, so the circle can be cut before the first layout pass.
     auto picture = ui::ImageView::make(graphics::Rect::make(0, 0, pictureSize, pictureSize));
     picture->setBackgroundColor(graphics::Color::gray());
-    auto title = makeLabel(ui::Font::boldSystemFont(17), graphics::Color::white());
-    auto name = makeLabel(ui::Font::systemFont(14), graphics::Color::lightGray());
-    auto more = ui::Button::make(ui::Button::Type::custom);
-    more->setImage(graphics::Image::named("options"));
+    auto title = footerLabel(ui::Font::boldSystemFont(17), graphics::Color::white());
+    auto name = footerLabel(ui::Font::systemFont(14), graphics::Color::lightGray());
+    auto more = scene::iconButton("options");
     more->addTarget(std::static_pointer_cast<ui::Responder>(cell.shared_from_this()),
                     GifsCollectionViewCell::moreButtonAction, ui::ControlEvent::touchUpInside);
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{picture, title, name, more})
@@ -99,9 +102,9 @@ void addFooter(GifsCollectionViewCell& cell, ui::View& content) {
             name->topAnchor().constraintEqualTo(content.bottomAnchor(), -footerHeight / 2),
         });
     ui::LayoutConstraint::activate(constraints);
-    cell.userPicture = picture;
-    cell.gifTitle = title;
-    cell.username = name;
+    outlets.userPicture = picture;
+    outlets.gifTitle = title;
+    outlets.username = name;
 }
 
 } // namespace
@@ -112,8 +115,10 @@ void GifsCollectionViewCell::registerNib() {
             Key{}, graphics::Rect::make(0, 0, cardWidth, cardHeight));
         auto content = cell->contentView();
         content->setBackgroundColor(graphics::Color::darkGray());
-        addMedia(*cell, *content);
-        addFooter(*cell, *content);
+        GifsCollectionViewCell::Outlets outlets;
+        addMedia(*content, outlets);
+        addFooter(*cell, *content, outlets);
+        cell->connect(std::move(outlets));
         return std::vector<std::shared_ptr<ui::View>>{cell};
     });
 }
@@ -127,6 +132,15 @@ GifsCollectionViewCell::GifsCollectionViewCell(Key, const graphics::Rect& frame)
 GifsCollectionViewCell::~GifsCollectionViewCell() {
     foundation::print(goneLine);
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void GifsCollectionViewCell::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
+void GifsCollectionViewCell::setSectionIndex(std::optional<ui::IndexPath> sectionIndex) {
+    assert(dispatch::isMainThread());
+    sectionIndex_ = sectionIndex;
 }
 
 void GifsCollectionViewCell::awakeFromNib() {
@@ -143,7 +157,7 @@ void GifsCollectionViewCell::setupViews() {
 }
 
 void GifsCollectionViewCell::startSpinner() {
-    const auto spinner = spinnerAnimation.lock();
+    const auto spinner = spinnerAnimation();
     if (!spinner)
         return;
     spinner->setAnimation(services::VectorAnimation::named(spinnerAnimationName, nullptr));
@@ -152,7 +166,7 @@ void GifsCollectionViewCell::startSpinner() {
 }
 
 void GifsCollectionViewCell::roundUserPicture() {
-    if (const auto picture = userPicture.lock()) {
+    if (const auto picture = userPicture()) {
         picture->layer()->setCornerRadius(picture->frame().height() / 2);
         picture->layer()->setMasksToBounds(true);
     }
@@ -160,16 +174,16 @@ void GifsCollectionViewCell::roundUserPicture() {
 
 void GifsCollectionViewCell::prepareForReuse() {
     services::CardAnimationCell::prepareForReuse();
-    if (const auto player = playerLayer.lock())
+    if (const auto player = playerLayer())
         player->player()->replaceCurrentItem(nullptr);
-    for (const auto& label : {username.lock(), gifTitle.lock()})
+    for (const auto& label : {username(), gifTitle()})
         if (label)
             label->setText(std::nullopt);
 }
 
 void GifsCollectionViewCell::moreButtonDidTap() {
-    if (sectionIndex && btnTapHandler)
-        btnTapHandler(*sectionIndex);
+    if (sectionIndex_ && btnTapHandler)
+        btnTapHandler(*sectionIndex_);
 }
 
 } // namespace varnelo

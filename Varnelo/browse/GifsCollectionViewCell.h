@@ -34,15 +34,32 @@ public:
     GifsCollectionViewCell(Key, const graphics::Rect& frame);
     ~GifsCollectionViewCell() override;
 
-    // Outlets.
-    std::weak_ptr<services::AnimationView> spinnerAnimation;
-    std::weak_ptr<ui::Label> username;
-    std::weak_ptr<ui::ImageView> userPicture;
-    std::weak_ptr<ui::Label> gifTitle;
-    std::weak_ptr<GifPlayerView> playerLayer;
+    struct Outlets {
+        std::weak_ptr<services::AnimationView> spinnerAnimation;
+        std::weak_ptr<ui::Label> username;
+        std::weak_ptr<ui::ImageView> userPicture;
+        std::weak_ptr<ui::Label> gifTitle;
+        std::weak_ptr<GifPlayerView> playerLayer;
+    };
+    // Stores the outlets; the nib connects them before awakeFromNib.
+    void connect(Outlets outlets);
+
+    [[nodiscard]] std::shared_ptr<services::AnimationView> spinnerAnimation() const {
+        return outlets_.spinnerAnimation.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Label> username() const { return outlets_.username.lock(); }
+    [[nodiscard]] std::shared_ptr<ui::ImageView> userPicture() const {
+        return outlets_.userPicture.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Label> gifTitle() const { return outlets_.gifTitle.lock(); }
+    [[nodiscard]] std::shared_ptr<GifPlayerView> playerLayer() const {
+        return outlets_.playerLayer.lock();
+    }
 
     // The index path of the item the card shows, set by its screen.
-    std::optional<ui::IndexPath> sectionIndex;
+    [[nodiscard]] std::optional<ui::IndexPath> sectionIndex() const { return sectionIndex_; }
+    void setSectionIndex(std::optional<ui::IndexPath> sectionIndex);
+
     std::function<void(const ui::IndexPath&)> btnTapHandler;
 
     void awakeFromNib() override;
@@ -58,6 +75,9 @@ public:
 private:
     void startSpinner();
     void roundUserPicture();
+
+    Outlets outlets_;
+    std::optional<ui::IndexPath> sectionIndex_;
 };
 
 } // namespace varnelo

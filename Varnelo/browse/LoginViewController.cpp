@@ -6,6 +6,8 @@
 #include "services/AnimationView.h"
 #include "services/VectorAnimation.h"
 
+#include <utility>
+
 namespace varnelo {
 namespace {
 
@@ -32,6 +34,10 @@ LoginViewController::~LoginViewController() {
     foundation::print(releaseLine);
 }
 
+void LoginViewController::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
 void LoginViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     styleFields();
@@ -44,7 +50,7 @@ void LoginViewController::viewWillAppear(bool animated) {
 }
 
 void LoginViewController::setupAnimation() {
-    const auto footer = animationFooterView.lock();
+    const auto footer = animationFooterView();
     if (!footer)
         return;
     footer->setAnimation(services::VectorAnimation::named(footerAnimationName));
@@ -53,20 +59,20 @@ void LoginViewController::setupAnimation() {
 }
 
 void LoginViewController::styleFields() {
-    for (const auto& outlet : {usernameTextField, passwordTextField}) {
-        if (auto field = outlet.lock())
+    for (const auto& field : {usernameTextField(), passwordTextField()}) {
+        if (field)
             applyUnderlineShadowStyle(*field);
     }
 }
 
 void LoginViewController::styleButtons() {
-    if (auto login = loginButton.lock()) {
+    if (auto login = loginButton()) {
         login->setBackgroundColor(accentColor);
         login->layer()->setCornerRadius(loginCornerRadius);
     }
-    if (auto facebook = facebookLoginButton.lock())
+    if (auto facebook = facebookLoginButton())
         styleSocialButton(*facebook, graphics::Color::rgb(59, 89, 152));
-    if (auto twitter = twitterLoginButton.lock())
+    if (auto twitter = twitterLoginButton())
         styleSocialButton(*twitter, graphics::Color::rgb(29, 161, 242));
 }
 

@@ -36,14 +36,39 @@ public:
     explicit LoginViewController(Key);
     ~LoginViewController() override;
 
-    // Outlets.
-    std::weak_ptr<services::AnimationView> animationFooterView;
-    std::weak_ptr<ui::TextField> usernameTextField;
-    std::weak_ptr<ui::TextField> passwordTextField;
-    std::weak_ptr<ui::Button> loginButton;
-    std::weak_ptr<ui::Button> facebookLoginButton;
-    std::weak_ptr<ui::Button> twitterLoginButton;
-    std::weak_ptr<ui::Button> googleLoginButton;
+    struct Outlets {
+        std::weak_ptr<services::AnimationView> animationFooterView;
+        std::weak_ptr<ui::TextField> usernameTextField;
+        std::weak_ptr<ui::TextField> passwordTextField;
+        std::weak_ptr<ui::Button> loginButton;
+        std::weak_ptr<ui::Button> facebookLoginButton;
+        std::weak_ptr<ui::Button> twitterLoginButton;
+        std::weak_ptr<ui::Button> googleLoginButton;
+    };
+    // Stores the outlets; the scene connects them before viewDidLoad.
+    void connect(Outlets outlets);
+
+    [[nodiscard]] std::shared_ptr<services::AnimationView> animationFooterView() const {
+        return outlets_.animationFooterView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::TextField> usernameTextField() const {
+        return outlets_.usernameTextField.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::TextField> passwordTextField() const {
+        return outlets_.passwordTextField.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Button> loginButton() const {
+        return outlets_.loginButton.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Button> facebookLoginButton() const {
+        return outlets_.facebookLoginButton.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Button> twitterLoginButton() const {
+        return outlets_.twitterLoginButton.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Button> googleLoginButton() const {
+        return outlets_.googleLoginButton.lock();
+    }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -54,6 +79,8 @@ public:
 private:
     void styleFields();
     void styleButtons();
+
+    Outlets outlets_;
 };
 
 } // namespace varnelo

@@ -6,6 +6,7 @@
 #include "Varnelo/browse/ProfileViewController.h"
 #include "Varnelo/browse/SelectFileViewController.h"
 #include "Varnelo/browse/UploadGifViewController.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "Varnelo/ui/ViewHelpers.h"
 #include "graphics/Image.h"
 #include "services/AnimationView.h"
@@ -27,74 +28,49 @@ constexpr double editButtonWidth = 140;
 constexpr double editButtonHeight = 32;
 constexpr double fieldWidth = 300;
 constexpr double fieldHeight = 44;
+// The login form: how far below the safe area it starts, and the gap between its rows.
+constexpr double formTop = 120;
+constexpr double formSpacing = 16;
+// The close button's distance from the right side and from the safe area's top.
+constexpr graphics::Size closeInset{16, 8};
 constexpr double footerHeight = 120;
 constexpr graphics::Color fieldTextColor = graphics::Color::rgb(30, 30, 30);
 
-// A view of the given size centred across the root, its top `below` the anchor.
-void stack(ui::View& view, ui::View& root, const ui::LayoutAnchor& anchor, double below,
-           graphics::Size size) {
-    ui::LayoutConstraint::activate({
-        view.topAnchor().constraintEqualTo(anchor, below),
-        view.centerXAnchor().constraintEqualTo(root.centerXAnchor()),
-        view.widthAnchor().constraintEqualToConstant(size.width),
-        view.heightAnchor().constraintEqualToConstant(size.height),
-    });
+// ---- Profile ------------------------------------------------------------------------------
+
+std::shared_ptr<services::AnimationView> makeHeader() {
+    auto header = services::AnimationView::make();
+    header->contentMode = ui::ContentMode::scaleAspectFit;
+    return header;
 }
 
-std::shared_ptr<ui::Label> makeLabel(const std::string& text, const ui::Font& font,
-                                     graphics::Color color) {
-    auto label = placed(ui::Label::make());
-    label->setText(text);
-    label->setFont(font);
-    label->textColor = color;
+std::shared_ptr<ui::ImageView> makeThumbnail() {
+    auto thumbnail = ui::ImageView::make(graphics::Rect{});
+    thumbnail->setImage(graphics::Image::named("loved"));
+    thumbnail->contentMode = ui::ContentMode::center;
+    thumbnail->setBackgroundColor(accentColor);
+    return thumbnail;
+}
+
+std::shared_ptr<ui::Label> centredLabel(const ui::Font& font, graphics::Color color,
+                                        std::string text) {
+    auto label = scene::label(font, color, std::move(text));
     label->textAlignment = ui::TextAlignment::center;
     return label;
 }
 
-// ---- Profile ------------------------------------------------------------------------------
-
-std::shared_ptr<services::AnimationView> makeHeader(ui::View& root) {
-    auto header = placed(services::AnimationView::make());
-    header->contentMode = ui::ContentMode::scaleAspectFit;
-    root.addSubview(header);
-    ui::LayoutConstraint::activate({
-        header->topAnchor().constraintEqualTo(root.safeAreaLayoutGuide().topAnchor(),
-                                              ui::NavigationBar::height),
-        header->leftAnchor().constraintEqualTo(root.leftAnchor()),
-        header->rightAnchor().constraintEqualTo(root.rightAnchor()),
-        header->heightAnchor().constraintEqualToConstant(headerHeight),
-    });
-    return header;
-}
-
-std::shared_ptr<ui::ImageView> makeThumbnail(ui::View& root, ui::View& header) {
-    auto thumbnail = placed(ui::ImageView::make(graphics::Rect{}));
-    thumbnail->setImage(graphics::Image::named("loved"));
-    thumbnail->contentMode = ui::ContentMode::center;
-    thumbnail->setBackgroundColor(accentColor);
-    root.addSubview(thumbnail);
-    stack(*thumbnail, root, header.bottomAnchor(), -thumbnailSize / 2,
-          {thumbnailSize, thumbnailSize});
-    return thumbnail;
-}
-
-// An outlined button whose tap performs the segue, as a storyboard segue is a button's.
-std::shared_ptr<ui::Button> makeSegueButton(ui::View& root, ui::View& above,
-                                            const std::string& title, const char* segue,
-                                            const std::shared_ptr<ui::Responder>& owner) {
-    auto button = placed(ui::Button::make());
-    button->setTitle(title);
+// An outlined round button whose tap performs the segue, as a storyboard segue is a button's.
+std::shared_ptr<ui::Button> segueButton(const std::string& title, const char* segue,
+                                        const std::shared_ptr<ProfileViewController>& owner) {
+    auto button = scene::roundButton(title, editButtonHeight);
     button->layer()->setBorderWidth(1);
     button->layer()->setBorderColor(graphics::Color::white());
-    button->layer()->setCornerRadius(editButtonHeight / 2);
     button->addAction(
-        [weak = std::weak_ptr<ui::Responder>(owner), segue](ui::Control& sender) {
-            if (auto screen = std::dynamic_pointer_cast<ui::ViewController>(weak.lock()))
+        [weak = std::weak_ptr<ProfileViewController>(owner), segue](ui::Control& sender) {
+            if (auto screen = weak.lock())
                 screen->performSegue(segue, sender.shared_from_this());
         },
         ui::ControlEvent::touchUpInside);
-    root.addSubview(button);
-    stack(*button, root, above.bottomAnchor(), 8, {editButtonWidth, editButtonHeight});
     return button;
 }
 
@@ -111,40 +87,48 @@ std::shared_ptr<PinterestCollectionView> makeGrid(ui::View& root, ui::View& abov
 }
 
 std::vector<std::shared_ptr<ui::View>>
-buildProfileNib(const std::shared_ptr<ui::Responder>& owner) {
+buildProfileNib(const std::shared_ptr<ProfileViewController>& owner) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
-    auto header = makeHeader(*root);
-    auto thumbnail = makeThumbnail(*root, *header);
-    auto name = makeLabel("VarNelo", ui::Font::boldSystemFont(20), graphics::Color::label());
-    root->addSubview(name);
-    stack(*name, *root, thumbnail->bottomAnchor(), 8, {fieldWidth, lineHeight});
+    // The header spans the screen below the navigation bar.
+    auto header = makeHeader();
+    scene::column(*root, root->safeAreaLayoutGuide().topAnchor(), {},
+                  {{header, headerHeight, ui::NavigationBar::height}});
+    // The thumbnail overlaps the header by half its height.
+    auto thumbnail = makeThumbnail();
+    scene::column(*root, header->bottomAnchor(), {.width = thumbnailSize},
+                  {{thumbnail, thumbnailSize, -thumbnailSize / 2}});
+    auto name = centredLabel(ui::Font::boldSystemFont(20), graphics::Color::label(), "VarNelo");
     auto followers =
-        makeLabel("0 Followers", ui::Font::systemFont(14), graphics::Color::secondaryLabel());
-    root->addSubview(followers);
-    stack(*followers, *root, name->bottomAnchor(), 2, {fieldWidth, lineHeight});
-    auto edit = makeSegueButton(*root, *followers, "Edit Profile", loginSegue, owner);
-    auto upload = makeSegueButton(*root, *edit, "Upload", selectFileSegue, owner);
+        centredLabel(ui::Font::systemFont(14), graphics::Color::secondaryLabel(), "0 Followers");
+    scene::column(*root, thumbnail->bottomAnchor(), {.width = fieldWidth},
+                  {{name, lineHeight}, {followers, lineHeight, 2}});
+    auto edit = segueButton("Edit Profile", loginSegue, owner);
+    auto upload = segueButton("Upload", selectFileSegue, owner);
     upload->accessibilityIdentifier = "upload";
-    auto uploaded = makeSegueButton(*root, *upload, "Uploaded GIF", uploadGifSegue, owner);
+    auto uploaded = segueButton("Uploaded GIF", uploadGifSegue, owner);
     uploaded->accessibilityIdentifier = "uploadedGif";
+    scene::column(
+        *root, followers->bottomAnchor(), {.width = editButtonWidth},
+        {{edit, editButtonHeight}, {upload, editButtonHeight}, {uploaded, editButtonHeight}});
     auto grid = makeGrid(*root, *uploaded);
 
-    if (auto screen = std::dynamic_pointer_cast<ProfileViewController>(owner)) {
-        screen->animationView = header;
-        screen->profileThumbnail = thumbnail;
-        screen->profileUsername = name;
-        screen->profileFollowers = followers;
-        screen->editProfileBtn = edit;
-        screen->collectionView = grid;
-    }
+    if (owner)
+        owner->connect({
+            .animationView = header,
+            .profileThumbnail = thumbnail,
+            .profileUsername = name,
+            .profileFollowers = followers,
+            .editProfileBtn = edit,
+            .collectionView = grid,
+        });
     return {root};
 }
 
 // ---- Login --------------------------------------------------------------------------------
 
 std::shared_ptr<ui::TextField> makeField(const std::string& placeholder, bool secure) {
-    auto field = placed(ui::TextField::make());
+    auto field = ui::TextField::make();
     field->placeholder = placeholder;
     field->isSecureTextEntry = secure;
     // The fields are styled white, so their text must be dark.
@@ -153,44 +137,29 @@ std::shared_ptr<ui::TextField> makeField(const std::string& placeholder, bool se
     return field;
 }
 
-std::shared_ptr<ui::Button> makeTitledButton(const std::string& title) {
-    auto button = placed(ui::Button::make());
-    button->setTitle(title);
-    button->setTitleColor(graphics::Color::white());
-    return button;
-}
-
 struct LoginViews {
     std::shared_ptr<ui::TextField> username = makeField("Username", false);
     std::shared_ptr<ui::TextField> password = makeField("Password", true);
-    std::shared_ptr<ui::Button> login = makeTitledButton("Log In");
-    std::shared_ptr<ui::Button> facebook = makeTitledButton("Facebook");
-    std::shared_ptr<ui::Button> twitter = makeTitledButton("Twitter");
-    std::shared_ptr<ui::Button> google = makeTitledButton("Google");
-    std::shared_ptr<ui::Button> close = placed(ui::Button::make());
+    std::shared_ptr<ui::Button> login = scene::titledButton("Log In");
+    std::shared_ptr<ui::Button> facebook = scene::titledButton("Facebook");
+    std::shared_ptr<ui::Button> twitter = scene::titledButton("Twitter");
+    std::shared_ptr<ui::Button> google = scene::titledButton("Google");
+    std::shared_ptr<ui::Button> close = scene::iconButton("close");
     std::shared_ptr<services::AnimationView> footer = placed(services::AnimationView::make());
 };
 
-void placeLoginViews(ui::View& root, LoginViews& views) {
-    const auto top = root.safeAreaLayoutGuide().topAnchor();
-    std::shared_ptr<ui::View> above;
-    const std::shared_ptr<ui::View> column[] = {views.username, views.password, views.login,
-                                                views.facebook, views.twitter,  views.google};
-    for (const auto& view : column) {
-        root.addSubview(view);
-        if (above)
-            stack(*view, root, above->bottomAnchor(), 16, {fieldWidth, fieldHeight});
-        else
-            stack(*view, root, top, 120, {fieldWidth, fieldHeight});
-        above = view;
-    }
-    root.addSubview(views.close);
-    ui::LayoutConstraint::activate({
-        views.close->topAnchor().constraintEqualTo(top, 8),
-        views.close->rightAnchor().constraintEqualTo(root.rightAnchor(), -16),
-        views.close->widthAnchor().constraintEqualToConstant(fieldHeight),
-        views.close->heightAnchor().constraintEqualToConstant(fieldHeight),
-    });
+void placeLoginViews(ui::View& root, const LoginViews& views) {
+    scene::column(root, root.safeAreaLayoutGuide().topAnchor(), {.width = fieldWidth},
+                  {
+                      {views.username, fieldHeight, formTop},
+                      {views.password, fieldHeight, formSpacing},
+                      {views.login, fieldHeight, formSpacing},
+                      {views.facebook, fieldHeight, formSpacing},
+                      {views.twitter, fieldHeight, formSpacing},
+                      {views.google, fieldHeight, formSpacing},
+                  });
+    scene::pinToCorner(root, views.close, scene::Corner::topRight, {fieldHeight, fieldHeight},
+                       closeInset);
     root.addSubview(views.footer);
     ui::LayoutConstraint::activate({
         views.footer->leftAnchor().constraintEqualTo(root.leftAnchor()),
@@ -208,20 +177,21 @@ void connectLoginViews(LoginViewController& screen, const LoginViews& views) {
                               ui::ControlEvent::touchUpInside);
     views.twitter->addTarget(owner, LoginViewController::twitterAction,
                              ui::ControlEvent::touchUpInside);
-    screen.usernameTextField = views.username;
-    screen.passwordTextField = views.password;
-    screen.loginButton = views.login;
-    screen.facebookLoginButton = views.facebook;
-    screen.twitterLoginButton = views.twitter;
-    screen.googleLoginButton = views.google;
-    screen.animationFooterView = views.footer;
+    screen.connect({
+        .animationFooterView = views.footer,
+        .usernameTextField = views.username,
+        .passwordTextField = views.password,
+        .loginButton = views.login,
+        .facebookLoginButton = views.facebook,
+        .twitterLoginButton = views.twitter,
+        .googleLoginButton = views.google,
+    });
 }
 
 std::shared_ptr<ui::View> buildLoginView(const std::shared_ptr<LoginViewController>& owner) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
-    LoginViews views;
-    views.close->setImage(graphics::Image::named("close"));
+    const LoginViews views;
     views.footer->contentMode = ui::ContentMode::scaleToFill;
     placeLoginViews(*root, views);
     connectLoginViews(*owner, views);
@@ -249,7 +219,8 @@ ui::SegueDefinition uploadGifSegueDefinition() {
 } // namespace
 
 void registerProfileScenes(ui::StoryboardDefinition& definition) {
-    ui::Nib::registerNib(ProfileViewController::profileNibName, buildProfileNib);
+    ui::Nib::registerNib(ProfileViewController::profileNibName,
+                         ui::nibOwnedBy<ProfileViewController>(buildProfileNib));
     definition.scenes[ProfileViewController::sceneIdentifier] = [](ui::Storyboard&) {
         return std::static_pointer_cast<ui::ViewController>(ProfileViewController::make());
     };

@@ -8,12 +8,18 @@
 #include "ui/NavigationController.h"
 #include "ui/WeakSelf.h"
 
+#include <utility>
+
 namespace varnelo {
 
 std::shared_ptr<ProfileViewController> ProfileViewController::make() {
     auto screen = std::make_shared<ProfileViewController>(Key{});
     screen->setNibName(profileNibName);
     return screen;
+}
+
+void ProfileViewController::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
 }
 
 void ProfileViewController::viewDidLoad() {
@@ -28,7 +34,7 @@ void ProfileViewController::viewDidLayoutSubviews() {
 }
 
 void ProfileViewController::setupCollectionView() {
-    const auto grid = collectionView.lock();
+    const auto grid = collectionView();
     if (!grid)
         return;
     grid->loadMoreDataHandler = [] {};
@@ -49,13 +55,13 @@ void ProfileViewController::setupUI() {
 }
 
 void ProfileViewController::applyHeaderAndThumbnail() {
-    if (auto header = animationView.lock()) {
+    if (auto header = animationView()) {
         header->loopMode = services::LoopMode::loop;
         // A fresh parse each time, so the header starts again from its first frame.
         header->setAnimation(services::VectorAnimation::named(headerAnimationName, nullptr));
         header->play();
     }
-    if (auto thumbnail = profileThumbnail.lock()) {
+    if (auto thumbnail = profileThumbnail()) {
         thumbnail->layer()->setCornerRadius(thumbnail->frame().height() / 2);
         thumbnail->layer()->setMasksToBounds(true);
     }

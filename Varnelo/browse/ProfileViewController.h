@@ -36,13 +36,35 @@ public:
     static std::shared_ptr<ProfileViewController> make();
     explicit ProfileViewController(Key) {}
 
-    // Outlets.
-    std::weak_ptr<services::AnimationView> animationView;
-    std::weak_ptr<ui::ImageView> profileThumbnail;
-    std::weak_ptr<ui::Label> profileUsername;
-    std::weak_ptr<ui::Label> profileFollowers;
-    std::weak_ptr<ui::Button> editProfileBtn;
-    std::weak_ptr<PinterestCollectionView> collectionView;
+    struct Outlets {
+        std::weak_ptr<services::AnimationView> animationView;
+        std::weak_ptr<ui::ImageView> profileThumbnail;
+        std::weak_ptr<ui::Label> profileUsername;
+        std::weak_ptr<ui::Label> profileFollowers;
+        std::weak_ptr<ui::Button> editProfileBtn;
+        std::weak_ptr<PinterestCollectionView> collectionView;
+    };
+    // Stores the outlets; the nib connects them before viewDidLoad.
+    void connect(Outlets outlets);
+
+    [[nodiscard]] std::shared_ptr<services::AnimationView> animationView() const {
+        return outlets_.animationView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::ImageView> profileThumbnail() const {
+        return outlets_.profileThumbnail.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Label> profileUsername() const {
+        return outlets_.profileUsername.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Label> profileFollowers() const {
+        return outlets_.profileFollowers.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Button> editProfileBtn() const {
+        return outlets_.editProfileBtn.lock();
+    }
+    [[nodiscard]] std::shared_ptr<PinterestCollectionView> collectionView() const {
+        return outlets_.collectionView.lock();
+    }
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
@@ -56,6 +78,8 @@ public:
 
 private:
     void applyHeaderAndThumbnail();
+
+    Outlets outlets_;
 };
 
 } // namespace varnelo

@@ -24,15 +24,15 @@ void SplashViewController::viewWillAppear(bool animated) {
 }
 
 void SplashViewController::setupAnimation() {
-    animationView = services::AnimationView::make("welcomeAnimation");
-    animationView->setFrame(view()->bounds());
-    animationView->contentMode = ui::ContentMode::scaleToFill;
-    animationView->setBackgroundColor(graphics::Color::black());
-    animationView->loopMode = services::LoopMode::loop;
-    animationView->stop();
-    animationView->play();
+    animationView_ = services::AnimationView::make("welcomeAnimation");
+    animationView_->setFrame(view()->bounds());
+    animationView_->contentMode = ui::ContentMode::scaleToFill;
+    animationView_->setBackgroundColor(graphics::Color::black());
+    animationView_->loopMode = services::LoopMode::loop;
+    animationView_->stop();
+    animationView_->play();
 
-    dispatch::Queue::main().async([animation = animationView, root = view()] {
+    dispatch::Queue::main().async([animation = animationView_, root = view()] {
         animation->setAlpha(0);
         root->insertSubview(animation, 0);
         ui::View::animate(fadeInDuration, [&animation] { animation->setAlpha(1); });

@@ -25,7 +25,9 @@ public:
     explicit SplashViewController(Key) {}
 
     // The welcome animation made by the latest appearance; earlier ones stay in the view tree.
-    std::shared_ptr<services::AnimationView> animationView;
+    [[nodiscard]] std::shared_ptr<services::AnimationView> animationView() const {
+        return animationView_;
+    }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -33,6 +35,9 @@ public:
     // Builds a new welcome animation, plays it endlessly and fades it in behind every other
     // subview on the next main-queue turn.
     virtual void setupAnimation();
+
+private:
+    std::shared_ptr<services::AnimationView> animationView_;
 };
 
 } // namespace varnelo

@@ -96,4 +96,12 @@ void pinToCorner(ui::View& container, const std::shared_ptr<ui::View>& view, Cor
     });
 }
 
+std::shared_ptr<ui::Button> titledButton(const std::string& title) {
+    auto button = ui::Button::make(ui::Button::Type::custom);
+    button->translatesAutoresizingMaskIntoConstraints = false;
+    button->setTitle(title);
+    button->setTitleColor(graphics::Color::white());
+    return button;
+}
+
 } // namespace varnelo::scene

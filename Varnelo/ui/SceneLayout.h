@@ -73,4 +73,7 @@ template <class Screen> std::shared_ptr<Screen> instantiate(const std::string& i
         storyboard ? storyboard->instantiateViewController(identifier) : nullptr);
 }
 
+// A custom button with a white title and square corners, ready for constraints.
+[[nodiscard]] std::shared_ptr<ui::Button> titledButton(const std::string& title);
+
 } // namespace varnelo::scene

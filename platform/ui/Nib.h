@@ -40,4 +40,17 @@ private:
     Builder builder_;
 };
 
+// The builder of a nib whose owner is an `Owner`, as a nib names its owner's class. `builder`
+// receives the owner as an `Owner`, or null when the nib is instantiated without an owner or
+// with an owner of another class; it still builds its views then, but connects nothing into
+// the owner.
+template <class Owner>
+Nib::Builder
+nibOwnedBy(std::function<std::vector<std::shared_ptr<View>>(const std::shared_ptr<Owner>& owner)>
+               builder) {
+    return [builder = std::move(builder)](const std::shared_ptr<Responder>& owner) {
+        return builder(std::dynamic_pointer_cast<Owner>(owner));
+    };
+}
+
 } // namespace ui

@@ -673,12 +673,12 @@ protected:
                  if (cards.empty())
                      return false;
                  const auto frame = drawFrame();
-                 const auto player = cards.front()->playerLayer.lock();
+                 const auto player = cards.front()->playerLayer();
                  return inkingOf(*frame, player->convert(player->bounds(), nullptr)).showsPicture();
              }},
             {"scrolling the cards changes how the cards on screen are drawn",
              [this] {
-                 const auto list = cardsScreen()->gifsCollectionView.lock();
+                 const auto list = cardsScreen()->gifsCollectionView();
                  once("scroll cards", [this, list] {
                      for (const auto& path : list->indexPathsForVisibleItems())
                          cardTransforms[path] = list->cellForItem(path)->transform();
@@ -698,7 +698,7 @@ protected:
              [this] {
                  once("profile", [this] { tapTab(profileTab); });
                  const auto profile = profileScreen();
-                 const auto header = profile ? profile->animationView.lock() : nullptr;
+                 const auto header = profile ? profile->animationView() : nullptr;
                  if (!header || !header->isAnimationPlaying())
                      return false;
                  const auto frame = drawFrame();
@@ -707,8 +707,7 @@ protected:
              }},
             {"Edit Profile opens the login screen",
              [this] {
-                 once("edit profile",
-                      [this] { driver().tap(*profileScreen()->editProfileBtn.lock()); });
+                 once("edit profile", [this] { driver().tap(*profileScreen()->editProfileBtn()); });
                  const auto login = std::dynamic_pointer_cast<varnelo::LoginViewController>(
                      profileScreen()->presentedViewController());
                  return login && login->appearanceState() == ui::AppearanceState::appeared &&
@@ -839,13 +838,13 @@ protected:
     shownCards() {
         std::vector<std::shared_ptr<varnelo::GifsCollectionViewCell>> ready;
         const auto screen = cardsScreen();
-        const auto list = screen ? screen->gifsCollectionView.lock() : nullptr;
+        const auto list = screen ? screen->gifsCollectionView() : nullptr;
         if (!list)
             return ready;
         for (const auto& cell : list->visibleCells()) {
             auto card = std::dynamic_pointer_cast<varnelo::GifsCollectionViewCell>(cell);
-            const auto player = card ? card->playerLayer.lock() : nullptr;
-            const auto title = card ? card->gifTitle.lock() : nullptr;
+            const auto player = card ? card->playerLayer() : nullptr;
+            const auto title = card ? card->gifTitle() : nullptr;
             if (player && player->avLayer()->isReadyForDisplay() && title &&
                 !title->text().value_or("").empty())
                 ready.push_back(card);

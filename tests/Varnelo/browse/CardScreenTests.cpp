@@ -48,8 +48,8 @@ struct Shown {
 };
 
 Shown shownBy(const GifsCollectionViewCell& card) {
-    const auto item = card.playerLayer.lock()->player()->currentItem();
-    return {card.username.lock()->text(), card.gifTitle.lock()->text(),
+    const auto item = card.playerLayer()->player()->currentItem();
+    return {card.username()->text(), card.gifTitle()->text(),
             item ? item->asset()->url().absoluteString() : std::string()};
 }
 
@@ -88,13 +88,13 @@ protected:
         window = ui::Window::make();
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
-        cards = screen->gifsCollectionView.lock();
+        cards = screen->gifsCollectionView();
         ASSERT_TRUE(cards);
         cards->layoutIfNeeded();
         driver.emplace(window);
         if (!waitForPage)
             return;
-        ASSERT_TRUE(waitFor([this] { return screen->gifs && cardAt(everyCard[0]); }));
+        ASSERT_TRUE(waitFor([this] { return screen->gifs() && cardAt(everyCard[0]); }));
     }
 
     bool waitFor(const std::function<bool()>& predicate) {
@@ -153,7 +153,7 @@ TEST_F(CardScreen, OneSearchForTrendingFillsRowRWithItemRInBothSections) {
 
     const auto items = browsetest::searchPage("trending");
     ASSERT_GE(items.size(), 6u);
-    ASSERT_EQ(screen->gifs->data->size(), items.size());
+    ASSERT_EQ(screen->gifs()->data->size(), items.size());
     EXPECT_EQ(cards->numberOfSections(), 2);
     for (const auto& path : everyCard) {
         SCOPED_TRACE("section " + std::to_string(path.section) + " row " +
@@ -170,8 +170,8 @@ TEST_F(CardScreen, OneSearchForTrendingFillsRowRWithItemRInBothSections) {
         else
             EXPECT_EQ(shown.username, std::nullopt);
         EXPECT_EQ(shown.title, foundation::titleCased(item.title.value_or("")));
-        EXPECT_EQ(card->sectionIndex, path);
-        EXPECT_EQ(card->playerLayer.lock()->aspect(), media::VideoGravity::resizeAspect);
+        EXPECT_EQ(card->sectionIndex(), path);
+        EXPECT_EQ(card->playerLayer()->aspect(), media::VideoGravity::resizeAspect);
         // A card about to be shown is rounded and clipped.
         EXPECT_EQ(card->layer()->cornerRadius(), CardsViewController::cardCornerRadius);
         EXPECT_TRUE(card->layer()->masksToBounds());
@@ -179,7 +179,7 @@ TEST_F(CardScreen, OneSearchForTrendingFillsRowRWithItemRInBothSections) {
     // Only the test's own search came since, and items past the fourth are never shown.
     EXPECT_EQ(server.apiRequests().size(), 2u);
     for (const auto& card : visibleCards())
-        EXPECT_LT(card->sectionIndex->item, 4);
+        EXPECT_LT(card->sectionIndex()->item, 4);
 }
 
 // The demo catalogue's first items are title-cased and all have user names, so this page comes
@@ -196,7 +196,7 @@ TEST_F(CardScreen, TitlesAreTitleCasedAndAnEmptyOrAbsentUserNameLeavesTheNameAlo
                    R"("meta":{"status":200,"msg":"OK","response_id":"r1"}})");
     serviceUrl.emplace("VARNELO_SERVICE_URL", service.baseUrl());
     open();
-    ASSERT_EQ(screen->gifs->data->size(), 4u);
+    ASSERT_EQ(screen->gifs()->data->size(), 4u);
 
     struct Case {
         int row;
@@ -215,7 +215,7 @@ TEST_F(CardScreen, TitlesAreTitleCasedAndAnEmptyOrAbsentUserNameLeavesTheNameAlo
                          std::to_string(expected.row));
             const auto card = scrolledTo(ui::IndexPath::make(expected.row, section));
             ASSERT_TRUE(card);
-            EXPECT_EQ(card->sectionIndex, ui::IndexPath::make(expected.row, section));
+            EXPECT_EQ(card->sectionIndex(), ui::IndexPath::make(expected.row, section));
             const auto shown = shownBy(*card);
             EXPECT_EQ(shown.username, expected.username);
             EXPECT_EQ(shown.title, expected.title);
@@ -231,19 +231,19 @@ TEST_F(CardScreen, BeforeTheAnswerTwoSectionsOfFourEmptyCardsShowTheirHeaders) {
     for (const auto& path : everyCard) {
         const auto card = scrolledTo(path);
         ASSERT_TRUE(card);
-        EXPECT_EQ(card->username.lock()->text(), std::nullopt);
-        EXPECT_EQ(card->gifTitle.lock()->text(), std::nullopt);
-        EXPECT_FALSE(card->playerLayer.lock()->player()->currentItem());
-        EXPECT_FALSE(card->sectionIndex);
+        EXPECT_EQ(card->username()->text(), std::nullopt);
+        EXPECT_EQ(card->gifTitle()->text(), std::nullopt);
+        EXPECT_FALSE(card->playerLayer()->player()->currentItem());
+        EXPECT_FALSE(card->sectionIndex());
         const auto header =
             std::dynamic_pointer_cast<GifCardsCollectionReusableView>(cards->supplementaryView(
                 ui::elementKindSectionHeader, ui::IndexPath::make(0, path.section)));
         ASSERT_TRUE(header);
-        EXPECT_EQ(header->titleForSection.lock()->text(),
+        EXPECT_EQ(header->titleForSection()->text(),
                   varnelo::cardSectionTitles()[static_cast<size_t>(path.section)]);
     }
     EXPECT_EQ(varnelo::cardSectionTitles(), (std::vector<std::string>{"Trending", "Recommended"}));
-    EXPECT_FALSE(screen->gifs);
+    EXPECT_FALSE(screen->gifs());
     EXPECT_TRUE(server.apiRequests().empty());
 }
 
@@ -295,7 +295,7 @@ TEST_F(CardScreen, EachSectionHeaderStaysPinnedWhileItsCardsScrollUnderIt) {
 TEST_F(CardScreen, APageOfTwoItemsLeavesRowsTwoAndThreeEmptyInBothSections) {
     server.failNext(1, catalogue::Fault::shortPage(2));
     open();
-    ASSERT_EQ(screen->gifs->data->size(), 2u);
+    ASSERT_EQ(screen->gifs()->data->size(), 2u);
     // Down and back up again, so cards that showed items are reused for the empty rows.
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& path : everyCard) {
@@ -305,11 +305,10 @@ TEST_F(CardScreen, APageOfTwoItemsLeavesRowsTwoAndThreeEmptyInBothSections) {
             ASSERT_TRUE(card);
             const auto shown = shownBy(*card);
             if (path.item < 2) {
-                EXPECT_EQ(card->sectionIndex, path);
-                EXPECT_EQ(
-                    shown.title,
-                    foundation::titleCased(
-                        (*screen->gifs->data)[static_cast<size_t>(path.item)].title.value_or("")));
+                EXPECT_EQ(card->sectionIndex(), path);
+                EXPECT_EQ(shown.title, foundation::titleCased(
+                                           (*screen->gifs()->data)[static_cast<size_t>(path.item)]
+                                               .title.value_or("")));
             } else {
                 EXPECT_EQ(shown.username, std::nullopt);
                 EXPECT_EQ(shown.title, std::nullopt);
@@ -326,7 +325,7 @@ TEST_F(CardScreen, ACardReusedForAnEmptyRowPlaysNothingWhenItsEarlierItemArrives
     // turns of the main queue, after the scroll below.
     std::vector<std::shared_ptr<GifsCollectionViewCell>> asked;
     for (const auto& card : visibleCards())
-        if (card && card->sectionIndex)
+        if (card && card->sectionIndex())
             asked.push_back(card);
     ASSERT_FALSE(asked.empty());
     const auto lastEmptyRow = ui::IndexPath::make(3, 0);
@@ -349,7 +348,7 @@ TEST_F(CardScreen, AServiceErrorIsPrintedAndLeavesEmptyCardsWithLoopingSpinners)
     open(false);
     const std::string expected = "The service answered with HTTP status 500.";
     ASSERT_TRUE(waitFor([&] { return count(console.lines(), expected) == 1; }));
-    EXPECT_FALSE(screen->gifs);
+    EXPECT_FALSE(screen->gifs());
     for (const auto& path : everyCard) {
         const auto card = scrolledTo(path);
         ASSERT_TRUE(card);
@@ -359,7 +358,7 @@ TEST_F(CardScreen, AServiceErrorIsPrintedAndLeavesEmptyCardsWithLoopingSpinners)
         const auto shown = shownBy(*card);
         EXPECT_EQ(shown.title, std::nullopt);
         EXPECT_EQ(shown.playing, "");
-        const auto spinner = card->spinnerAnimation.lock();
+        const auto spinner = card->spinnerAnimation();
         ASSERT_TRUE(spinner->animation());
         EXPECT_TRUE(spinner->isAnimationPlaying());
         EXPECT_EQ(spinner->loopMode, services::LoopMode::loop);
@@ -374,7 +373,7 @@ TEST_F(CardScreen, TappingACardOrItsButtonChangesNothing) {
     ASSERT_TRUE(waitFor([&] { return !shownBy(*card).playing.empty(); }));
     const auto before = shownBy(*card);
     const auto offset = cards->contentOffset();
-    ASSERT_TRUE(driver->tap(*card->playerLayer.lock())) << driver->dump();
+    ASSERT_TRUE(driver->tap(*card->playerLayer())) << driver->dump();
     const auto button = buttonOf(*card);
     ASSERT_TRUE(button);
     ASSERT_TRUE(driver->tap(*button)) << driver->dump();
@@ -401,20 +400,20 @@ TEST_F(CardScreen, ACardStartsItsSpinnerRoundsThePictureClearsOnReuseAndSaysGood
         const auto views = ui::Nib::named(GifsCollectionViewCell::nibName)->instantiate();
         const auto card = std::dynamic_pointer_cast<GifsCollectionViewCell>(views.at(0));
         ASSERT_TRUE(card);
-        EXPECT_FALSE(card->spinnerAnimation.lock()->isAnimationPlaying());
+        EXPECT_FALSE(card->spinnerAnimation()->isAnimationPlaying());
         dispatch::mainloop::drain();
-        const auto spinner = card->spinnerAnimation.lock();
+        const auto spinner = card->spinnerAnimation();
         ASSERT_TRUE(spinner->animation());
         EXPECT_TRUE(spinner->isAnimationPlaying());
-        const auto picture = card->userPicture.lock();
+        const auto picture = card->userPicture();
         EXPECT_DOUBLE_EQ(picture->layer()->cornerRadius(), picture->frame().height() / 2);
         EXPECT_GT(picture->layer()->cornerRadius(), 0);
         EXPECT_TRUE(picture->layer()->masksToBounds());
 
         const auto item = browsetest::searchPage("trending").at(0);
-        card->playerLayer.lock()->play(item);
-        card->username.lock()->setText("@someone");
-        card->gifTitle.lock()->setText("Some Title");
+        card->playerLayer()->play(item);
+        card->username()->setText("@someone");
+        card->gifTitle()->setText("Some Title");
         ASSERT_TRUE(waitFor([&] { return !shownBy(*card).playing.empty(); }));
         card->prepareForReuse();
         const auto shown = shownBy(*card);
@@ -437,8 +436,8 @@ TEST_F(CardScreen, EachCardParsesItsOwnLoadingAnimationOutsideTheSharedCache) {
         ASSERT_TRUE(made.back());
     }
     dispatch::mainloop::drain();
-    const auto first = made[0]->spinnerAnimation.lock()->animation();
-    const auto second = made[1]->spinnerAnimation.lock()->animation();
+    const auto first = made[0]->spinnerAnimation()->animation();
+    const auto second = made[1]->spinnerAnimation()->animation();
     ASSERT_TRUE(first && second) << "3088-loading did not load";
     EXPECT_NE(first.get(), second.get()) << "one parse shared by both cards";
     const auto cached =
@@ -459,15 +458,14 @@ TEST_F(CardScreen, TheCardsTextsAreDrawnReadablyOnTheCard) {
     render::Renderer renderer;
     renderer.draw(*window, canvas, 1);
     const auto cardRect = card->convert(card->bounds(), nullptr);
-    for (const auto& label : {card->gifTitle.lock(), card->username.lock()}) {
+    for (const auto& label : {card->gifTitle(), card->username()}) {
         SCOPED_TRACE(label->text().value_or(""));
         const auto rect = label->convert(label->bounds(), nullptr);
         // Inside the card, between its picture and its button.
         EXPECT_GT(rect.minX(), cardRect.minX());
         EXPECT_LT(rect.maxX(), cardRect.maxX());
-        EXPECT_GT(
-            rect.minX(),
-            card->userPicture.lock()->convert(card->userPicture.lock()->bounds(), nullptr).maxX());
+        EXPECT_GT(rect.minX(),
+                  card->userPicture()->convert(card->userPicture()->bounds(), nullptr).maxX());
         int light = 0;
         for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
             for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x)
@@ -488,13 +486,13 @@ TEST(CardsAnswer, OnlyAPageWithoutAnErrorIsStoredAndEveryErrorIsPrinted) {
     CardsViewController::handleGifs(gone, std::nullopt, std::nullopt);
     CardsViewController::handleGifs(screen, std::nullopt, std::nullopt);
     CardsViewController::handleGifs(screen, page, error);
-    EXPECT_FALSE(screen->gifs);
+    EXPECT_FALSE(screen->gifs());
     CardsViewController::handleGifs(gone, std::nullopt, error);
     EXPECT_EQ(console.lines(), std::vector<std::string>(2, error.description));
 
     CardsViewController::handleGifs(screen, page, std::nullopt);
-    ASSERT_TRUE(screen->gifs);
-    EXPECT_EQ(screen->gifs->data->at(0).id, "a");
+    ASSERT_TRUE(screen->gifs());
+    EXPECT_EQ(screen->gifs()->data->at(0).id, "a");
     dispatch::mainloop::drain();
 }
 

@@ -35,13 +35,12 @@ protected:
         ASSERT_TRUE(login);
     }
 
-    std::shared_ptr<ui::TextField> field(const std::weak_ptr<ui::TextField>& outlet) {
-        auto found = outlet.lock();
-        EXPECT_TRUE(found);
-        return found;
+    std::shared_ptr<ui::TextField> field(const std::shared_ptr<ui::TextField>& outlet) {
+        EXPECT_TRUE(outlet);
+        return outlet;
     }
 
-    void typeInto(const std::weak_ptr<ui::TextField>& outlet, const std::string& text) {
+    void typeInto(const std::shared_ptr<ui::TextField>& outlet, const std::string& text) {
         const auto target = field(outlet);
         ASSERT_TRUE(target && driver->tap(*target));
         ASSERT_TRUE(driver->type(text));
@@ -67,7 +66,7 @@ TEST_F(LoginScreen, OpensOverTheWholeScreenFromTheEditButton) {
 
 TEST_F(LoginScreen, StylesItsFieldsAndButtons) {
     open();
-    for (const auto& outlet : {login->usernameTextField, login->passwordTextField}) {
+    for (const auto& outlet : {login->usernameTextField(), login->passwordTextField()}) {
         const auto styled = field(outlet);
         ASSERT_TRUE(styled);
         EXPECT_EQ(styled->layer()->backgroundColor(), graphics::Color::white());
@@ -78,23 +77,23 @@ TEST_F(LoginScreen, StylesItsFieldsAndButtons) {
 
     struct Case {
         const char* name;
-        std::weak_ptr<ui::Button> outlet;
+        std::shared_ptr<ui::Button> outlet;
         std::optional<graphics::Color> background;
         double radius;
         ui::ContentMode imageMode;
     };
     const Case cases[] = {
-        {"login", login->loginButton, graphics::Color::rgb(250, 125, 104), 5,
+        {"login", login->loginButton(), graphics::Color::rgb(250, 125, 104), 5,
          ui::ContentMode::scaleToFill},
-        {"facebook", login->facebookLoginButton, graphics::Color::rgb(59, 89, 152), 17,
+        {"facebook", login->facebookLoginButton(), graphics::Color::rgb(59, 89, 152), 17,
          ui::ContentMode::scaleAspectFit},
-        {"twitter", login->twitterLoginButton, graphics::Color::rgb(29, 161, 242), 17,
+        {"twitter", login->twitterLoginButton(), graphics::Color::rgb(29, 161, 242), 17,
          ui::ContentMode::scaleAspectFit},
-        {"google", login->googleLoginButton, std::nullopt, 0, ui::ContentMode::scaleToFill},
+        {"google", login->googleLoginButton(), std::nullopt, 0, ui::ContentMode::scaleToFill},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        const auto button = each.outlet.lock();
+        const auto button = each.outlet;
         ASSERT_TRUE(button);
         EXPECT_EQ(button->backgroundColor(), each.background);
         EXPECT_EQ(button->layer()->cornerRadius(), each.radius);
@@ -104,7 +103,7 @@ TEST_F(LoginScreen, StylesItsFieldsAndButtons) {
 
 TEST_F(LoginScreen, RestartsWavesOnEachAppearance) {
     open();
-    const auto footer = login->animationFooterView.lock();
+    const auto footer = login->animationFooterView();
     ASSERT_TRUE(footer);
     ASSERT_TRUE(footer->animation()) << "waves did not load";
     EXPECT_EQ(footer->animation(),
@@ -156,10 +155,10 @@ TEST_F(LoginScreen, ClosesWithItsCloseButtonAndSaysSoOnceWhenReleased) {
 TEST_F(LoginScreen, PasswordIsDrawnAsDotsAndNeverPrinted) {
     foundation::Console::Capture console;
     open();
-    const auto secret = field(login->passwordTextField);
+    const auto secret = field(login->passwordTextField());
     ASSERT_TRUE(secret);
     EXPECT_TRUE(secret->isSecureTextEntry);
-    typeInto(login->passwordTextField, password);
+    typeInto(login->passwordTextField(), password);
     ASSERT_EQ(secret->text(), password);
     secret->resignFirstResponder();
     EXPECT_EQ(driver->dump().find(password), std::string::npos);
@@ -195,14 +194,14 @@ TEST_F(LoginScreen, PasswordIsDrawnAsDotsAndNeverPrinted) {
 TEST_F(LoginScreen, ItsButtonsChangeNothingAndSendNothing) {
     foundation::Console::Capture console;
     open();
-    typeInto(login->usernameTextField, "someone");
-    typeInto(login->passwordTextField, password);
-    field(login->passwordTextField)->resignFirstResponder();
+    typeInto(login->usernameTextField(), "someone");
+    typeInto(login->passwordTextField(), password);
+    field(login->passwordTextField())->resignFirstResponder();
     const auto before = driver->dump();
 
-    for (const auto& outlet : {login->loginButton, login->googleLoginButton,
-                               login->facebookLoginButton, login->twitterLoginButton}) {
-        const auto button = outlet.lock();
+    for (const auto& outlet : {login->loginButton(), login->googleLoginButton(),
+                               login->facebookLoginButton(), login->twitterLoginButton()}) {
+        const auto button = outlet;
         ASSERT_TRUE(button);
         SCOPED_TRACE(button->currentTitle().value_or("?"));
         EXPECT_TRUE(driver->tap(*button));
@@ -214,8 +213,8 @@ TEST_F(LoginScreen, ItsButtonsChangeNothingAndSendNothing) {
     EXPECT_TRUE(testsupport::waitUntilSettled());
     EXPECT_TRUE(network.targets().empty());
     EXPECT_TRUE(console.lines().empty());
-    EXPECT_EQ(field(login->usernameTextField)->text(), "someone");
-    EXPECT_EQ(field(login->passwordTextField)->text(), password);
+    EXPECT_EQ(field(login->usernameTextField())->text(), "someone");
+    EXPECT_EQ(field(login->passwordTextField())->text(), password);
 }
 
 } // namespace

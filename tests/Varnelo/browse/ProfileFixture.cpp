@@ -46,7 +46,7 @@ void ProfileRoad::openProfile() {
 }
 
 std::shared_ptr<varnelo::LoginViewController> ProfileRoad::openLogin() {
-    const auto edit = profile->editProfileBtn.lock();
+    const auto edit = profile->editProfileBtn();
     if (!edit || !driver->tap(*edit))
         return nullptr;
     dispatch::advance(ui::ViewController::transitionDuration);

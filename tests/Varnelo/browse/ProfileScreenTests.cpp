@@ -40,11 +40,11 @@ TEST_F(ProfileScreen, IsBuiltFromItsNibAndKeepsWhatTheNibShows) {
     EXPECT_EQ(profile->nibName(), "ProfileViewController");
     EXPECT_EQ(profile->restorationIdentifier, "ProfileViewController");
     EXPECT_EQ(profile->navigationController(), navigation);
-    const auto name = profile->profileUsername.lock();
-    const auto followers = profile->profileFollowers.lock();
-    const auto thumbnail = profile->profileThumbnail.lock();
-    ASSERT_TRUE(name && followers && thumbnail && profile->editProfileBtn.lock() &&
-                profile->animationView.lock() && profile->collectionView.lock());
+    const auto name = profile->profileUsername();
+    const auto followers = profile->profileFollowers();
+    const auto thumbnail = profile->profileThumbnail();
+    ASSERT_TRUE(name && followers && thumbnail && profile->editProfileBtn() &&
+                profile->animationView() && profile->collectionView());
     const auto nameText = name->text();
     const auto followersText = followers->text();
     const auto picture = thumbnail->image();
@@ -58,7 +58,7 @@ TEST_F(ProfileScreen, IsBuiltFromItsNibAndKeepsWhatTheNibShows) {
 
 TEST_F(ProfileScreen, GridStaysEmptyAndAsksForNothing) {
     openProfile();
-    const auto grid = profile->collectionView.lock();
+    const auto grid = profile->collectionView();
     ASSERT_TRUE(grid);
     ASSERT_TRUE(grid->loadMoreDataHandler);
     ASSERT_TRUE(grid->didTapItemHandler);
@@ -81,7 +81,7 @@ TEST_F(ProfileScreen, TheTapHandlerPushesAPlainDetailScreenWithoutTheItem) {
     varnelo::Content item;
     item.id = "xT9IgG50Fb7Mi0prBC";
     item.title = "hello";
-    profile->collectionView.lock()->didTapItemHandler(item);
+    profile->collectionView()->didTapItemHandler(item);
     dispatch::advance(ui::ViewController::transitionDuration);
     dispatch::mainloop::drain();
 
@@ -109,7 +109,7 @@ TEST_F(ProfileScreen, WithoutANavigationControllerTheTapHandlerShowsNothingAnywh
     ASSERT_TRUE(window->isKeyWindow());
     ASSERT_FALSE(loose->navigationController());
 
-    loose->collectionView.lock()->didTapItemHandler(varnelo::Content{.id = "xT9IgG50Fb7Mi0prBC"});
+    loose->collectionView()->didTapItemHandler(varnelo::Content{.id = "xT9IgG50Fb7Mi0prBC"});
     dispatch::advance(ui::ViewController::transitionDuration);
     dispatch::mainloop::drain();
     EXPECT_FALSE(loose->presentedViewController());
@@ -124,7 +124,7 @@ TEST_F(ProfileScreen, WithoutANavigationControllerTheTapHandlerShowsNothingAnywh
 
 TEST_F(ProfileScreen, OnceTheScreenIsGoneItsTapHandlerPushesNothing) {
     openProfile();
-    const auto handler = profile->collectionView.lock()->didTapItemHandler;
+    const auto handler = profile->collectionView()->didTapItemHandler;
     ASSERT_TRUE(handler);
     // The navigation controller that held the profile lives on without it.
     const auto successor = ui::ViewController::make();
@@ -145,7 +145,7 @@ TEST_F(ProfileScreen, OnceTheScreenIsGoneItsTapHandlerPushesNothing) {
 
 TEST_F(ProfileScreen, HeaderAnimationRestartsFreshAfterEachLayoutPass) {
     openProfile();
-    const auto header = profile->animationView.lock();
+    const auto header = profile->animationView();
     ASSERT_TRUE(header);
     const auto first = header->animation();
     ASSERT_TRUE(first) << "2677-ondas did not load";
@@ -170,7 +170,7 @@ TEST_F(ProfileScreen, HeaderAnimationRestartsFreshAfterEachLayoutPass) {
 
 TEST_F(ProfileScreen, HeaderAnimationMovesBetweenLayoutPasses) {
     openProfile();
-    const auto header = profile->animationView.lock();
+    const auto header = profile->animationView();
     ASSERT_TRUE(header && header->animation());
     ASSERT_GT(header->frame().width(), 0);
     ASSERT_GT(header->frame().height(), 0);
@@ -191,7 +191,7 @@ TEST_F(ProfileScreen, HeaderAnimationMovesBetweenLayoutPasses) {
 
 TEST_F(ProfileScreen, ThumbnailIsRoundedToHalfItsCurrentHeight) {
     openProfile();
-    const auto thumbnail = profile->profileThumbnail.lock();
+    const auto thumbnail = profile->profileThumbnail();
     ASSERT_TRUE(thumbnail);
     ASSERT_EQ(thumbnail->frame().height(), 80) << "the nib's thumbnail";
     EXPECT_EQ(thumbnail->layer()->cornerRadius(), 40);

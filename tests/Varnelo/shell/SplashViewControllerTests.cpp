@@ -30,7 +30,7 @@ TEST_F(Splash, IsTheFirstScreenAndFadesItsAnimationInBehindEverything) {
     ASSERT_TRUE(window());
     const auto screen = splash();
     ASSERT_TRUE(screen);
-    const auto animation = screen->animationView;
+    const auto animation = screen->animationView();
     ASSERT_TRUE(animation);
     ASSERT_TRUE(animation->animation()) << "welcomeAnimation did not load";
     EXPECT_TRUE(animation->isAnimationPlaying());
@@ -53,17 +53,17 @@ TEST_F(Splash, IsTheFirstScreenAndFadesItsAnimationInBehindEverything) {
 TEST_F(Splash, EachAppearanceAddsANewAnimationBehindTheOthers) {
     launch();
     const auto screen = splash();
-    const auto first = screen->animationView;
+    const auto first = screen->animationView();
     screen->beginAppearanceTransition(false, false);
     screen->endAppearanceTransition();
     screen->beginAppearanceTransition(true, false);
     screen->endAppearanceTransition();
     dispatch::mainloop::drain();
 
-    ASSERT_NE(screen->animationView, first);
+    ASSERT_NE(screen->animationView(), first);
     const auto& subviews = screen->view()->subviews();
     ASSERT_GE(subviews.size(), 2u);
-    EXPECT_EQ(subviews[0], screen->animationView);
+    EXPECT_EQ(subviews[0], screen->animationView());
     EXPECT_EQ(subviews[1], first);
 }
 

@@ -175,4 +175,53 @@ TEST(Nib, ConnectsOutletsBeforeAnyAwakeFromNibAndAwakesSubviewsFirst) {
         << "the outlet lives as long as the cell holds its label";
 }
 
+// A screen whose nib connects its title label.
+class TitledScreen : public Recorder {
+public:
+    using Recorder::Recorder;
+    std::weak_ptr<ui::Label> titleLabel;
+};
+
+TEST(Nib, ATypedBuilderGetsAnOwnerOfItsClassAndNoOtherOwner) {
+    auto log = std::make_shared<Log>();
+    // The owners the builder was handed, as it received them.
+    auto received = std::make_shared<std::vector<const TitledScreen*>>();
+    ui::Nib::registerNib(
+        "TitledScreen",
+        ui::nibOwnedBy<TitledScreen>([received](const std::shared_ptr<TitledScreen>& owner) {
+            received->push_back(owner.get());
+            auto root = ui::View::make();
+            auto title = ui::Label::make();
+            root->addSubview(title);
+            if (owner)
+                owner->titleLabel = title;
+            return std::vector<std::shared_ptr<ui::View>>{root};
+        }));
+
+    const auto titled = std::make_shared<TitledScreen>("titled", log);
+    struct Case {
+        const char* name;
+        std::shared_ptr<Recorder> owner;
+        const TitledScreen* expected;
+    };
+    const Case cases[] = {
+        {"an owner of its class", titled, titled.get()},
+        {"an owner of another class", Recorder::make("other", log), nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        received->clear();
+        each.owner->setNibName("TitledScreen");
+        const auto root = each.owner->view();
+        ASSERT_EQ(root->subviews().size(), 1u) << "the nib's views are built either way";
+        EXPECT_EQ(*received, std::vector<const TitledScreen*>{each.expected});
+    }
+    EXPECT_EQ(titled->titleLabel.lock(), titled->view()->subviews().front());
+
+    received->clear();
+    const auto views = ui::Nib::named("TitledScreen")->instantiate();
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(*received, std::vector<const TitledScreen*>{nullptr}) << "without an owner";
+}
+
 } // namespace
