@@ -1,5 +1,6 @@
 #include "Varnelo/browse/BrowseNibs.h"
 
+#include "Varnelo/browse/CategoryCollectionViewCell.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestCollectionView.h"
 #include "ui/CollectionReusableView.h"
@@ -8,6 +9,7 @@
 namespace varnelo {
 
 void registerBrowseNibs() {
+    CategoryCollectionViewCell::registerNib();
     GifImageCollectionViewCell::registerNib();
     // The grid registers a header but its layout never shows one: an empty view will do.
     ui::Nib::registerNib(

@@ -6,7 +6,7 @@
 #include "Varnelo/browse/PinterestLayout.h"
 #include "Varnelo/browse/SearchSuggestionsViewController.h"
 #include "Varnelo/browse/SearchViewController.h"
-#include "graphics/Image.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/FlowLayout.h"
@@ -51,28 +51,17 @@ std::shared_ptr<ui::CollectionView> makeStrip(const graphics::Rect& frame,
     return strip;
 }
 
-// The band under the navigation bar: the category strip and, below its right end, the heart
-// that opens the favourites.
-std::shared_ptr<ui::View> makeHeaderBand(double width,
-                                         const std::shared_ptr<SearchViewController>& screen) {
-    auto band = ui::View::make(graphics::Rect::make(0, 0, width, headerBandHeight));
-    band->setBackgroundColor(graphics::Color::black());
-    auto strip = makeStrip(
-        graphics::Rect::make(0, stripTop, width, SearchViewController::chipHeight), screen);
-    band->addSubview(strip);
-    screen->categoryCollectionView = strip;
-
-    auto heart = ui::Button::make(
-        ui::Button::Type::custom,
+// The heart at the bottom right of the header band, which opens the favourites.
+std::shared_ptr<ui::Button>
+makeFavoritesButton(double width, const std::shared_ptr<SearchViewController>& screen) {
+    auto heart = scene::iconButton("love");
+    heart->setFrame(
         graphics::Rect::make(width - favoritesButtonSize - favoritesButtonMargin,
                              headerBandHeight - favoritesButtonSize - favoritesButtonMargin / 2,
                              favoritesButtonSize, favoritesButtonSize));
-    heart->setImage(graphics::Image::named("love"));
     heart->addTarget(screen, SearchViewController::showFavoritesAction,
                      ui::ControlEvent::touchUpInside);
-    band->addSubview(heart);
-    screen->favoritesButton = heart;
-    return band;
+    return heart;
 }
 
 std::shared_ptr<ui::View> buildSearchView(const std::shared_ptr<SearchViewController>& screen) {
@@ -80,13 +69,23 @@ std::shared_ptr<ui::View> buildSearchView(const std::shared_ptr<SearchViewContro
     root->setBackgroundColor(graphics::Color::black());
     auto grid = makeGrid(root->bounds());
     root->addSubview(grid);
-    screen->collectionView = grid;
-    auto band = makeHeaderBand(root->bounds().width(), screen);
+    // The band under the navigation bar: the category strip and, below its right end, the heart.
+    const double width = root->bounds().width();
+    auto band = ui::View::make(graphics::Rect::make(0, 0, width, headerBandHeight));
+    band->setBackgroundColor(graphics::Color::black());
+    auto strip = makeStrip(
+        graphics::Rect::make(0, stripTop, width, SearchViewController::chipHeight), screen);
+    band->addSubview(strip);
+    auto heart = makeFavoritesButton(width, screen);
+    band->addSubview(heart);
     root->addSubview(band);
-    screen->headerView = band;
     auto spinner = makeSpinner(*root);
     root->addSubview(spinner);
-    screen->loadingSpinner = spinner;
+    screen->connect({.categoryCollectionView = strip,
+                     .collectionView = grid,
+                     .headerView = band,
+                     .loadingSpinner = spinner,
+                     .favoritesButton = heart});
     return root;
 }
 
@@ -137,7 +136,6 @@ std::shared_ptr<ui::View> buildCategoryView(const std::shared_ptr<CategoryViewCo
 } // namespace
 
 void registerSearchScenes(ui::StoryboardDefinition& definition) {
-    CategoryCollectionViewCell::registerNib();
     definition.scenes[SearchViewController::sceneIdentifier] =
         ui::sceneBuiltBy<SearchViewController>(buildSearchView);
     definition.scenes[SearchSuggestionsViewController::sceneIdentifier] =

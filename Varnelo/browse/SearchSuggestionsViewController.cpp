@@ -90,8 +90,8 @@ void SearchSuggestionsViewController::didSelectRowAt(ui::TableView& table,
 
 void SearchSuggestionsViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
     const auto search = std::dynamic_pointer_cast<SearchViewController>(parent());
-    if (search && search->searchController)
-        search->searchController->searchBar()->resignFirstResponder();
+    if (const auto controller = search ? search->searchController() : nullptr)
+        controller->searchBar()->resignFirstResponder();
 }
 
 const std::string* SearchSuggestionsViewController::term(const ui::IndexPath& indexPath) const {

@@ -231,14 +231,14 @@ protected:
 
     [[nodiscard]] static std::shared_ptr<varnelo::PinterestCollectionView> grid() {
         const auto screen = searchScreen();
-        return screen ? screen->collectionView.lock() : nullptr;
+        return screen ? screen->collectionView() : nullptr;
     }
 
     // Where grid cells can be seen: under the header band, over the tab bar.
     [[nodiscard]] static Rect gridWindow() {
         const auto screen = searchScreen();
         const auto shownGrid = grid();
-        const auto header = screen->headerView.lock();
+        const auto header = screen->headerView();
         Rect area = shownGrid->convert(shownGrid->bounds(), nullptr);
         const double top = header ? header->convert(header->bounds(), nullptr).maxY() : 0;
         const double bottom = tabs()->tabBar()->convert(tabs()->tabBar()->bounds(), nullptr).minY();
@@ -433,7 +433,7 @@ protected:
              [this] {
                  const auto screen = searchScreen();
                  if (screen)
-                     driver().tap(*screen->favoritesButton.lock());
+                     driver().tap(*screen->favoritesButton());
                  const auto favorites = favoritesScreen();
                  const auto list = favorites ? favorites->collectionView.lock() : nullptr;
                  finding = list ? std::to_string(list->data.size()) + " favourites shown"

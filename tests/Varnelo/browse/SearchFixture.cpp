@@ -46,10 +46,11 @@ void SearchRoad::openSearchScreen() {
     dispatch::mainloop::drain();
     driver.emplace(window);
     ASSERT_TRUE(waitFor([this] {
-        auto grid = search->collectionView.lock();
-        return grid && !grid->data.empty() && search->categories && !search->trendingTerms.empty();
+        auto grid = search->collectionView();
+        return grid && !grid->data.empty() && search->categories() &&
+               !search->trendingTerms().empty();
     })) << driver->dump();
-    search->collectionView.lock()->layoutIfNeeded();
+    search->collectionView()->layoutIfNeeded();
 }
 
 std::shared_ptr<varnelo::CategoryViewController>
@@ -93,7 +94,7 @@ bool SearchRoad::scrollUntilMoreThan(varnelo::PinterestCollectionView& grid, siz
 }
 
 void SearchRoad::beginEditing() {
-    const auto field = search->searchController->searchBar()->searchTextField();
+    const auto field = search->searchController()->searchBar()->searchTextField();
     ASSERT_TRUE(driver->tap(*field)) << driver->dump();
 }
 

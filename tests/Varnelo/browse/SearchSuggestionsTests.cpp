@@ -53,7 +53,8 @@ protected:
     }
     bool waitForSuggestionsOf(const std::string& text) {
         return waitFor([&] {
-            return suggestions->currentSearch == text && suggestions->data != search->trendingTerms;
+            return suggestions->currentSearch == text &&
+                   suggestions->data != search->trendingTerms();
         });
     }
 
@@ -62,7 +63,7 @@ protected:
 };
 
 TEST_F(Suggestions, EditingListsTheTrendingTermsUnderPopularSearches) {
-    EXPECT_EQ(suggestions->data, search->trendingTerms);
+    EXPECT_EQ(suggestions->data, search->trendingTerms());
     EXPECT_EQ(suggestions->currentSearch, "");
     EXPECT_EQ(table->alpha(), 1);
     const auto fade = table->layer()->animation("opacity");
@@ -72,7 +73,7 @@ TEST_F(Suggestions, EditingListsTheTrendingTermsUnderPopularSearches) {
 
     const auto rows = shownRows(*suggestions);
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.front(), varnelo::lowercased(search->trendingTerms.front()));
+    EXPECT_EQ(rows.front(), varnelo::lowercased(search->trendingTerms().front()));
     EXPECT_FALSE(table->cellForRow(ui::IndexPath::make(0, 0))->imageView()->image());
     const auto header =
         std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->headerView(0));
@@ -115,12 +116,12 @@ TEST_F(Suggestions, ClearingTheTextListsTheTrendingTermsAgainWithoutARequest) {
     dispatch::advance(0.1);
     ASSERT_TRUE(driver->deleteBackward());
     EXPECT_EQ(suggestions->currentSearch, "");
-    EXPECT_EQ(suggestions->data, search->trendingTerms);
-    EXPECT_FALSE(search->searchTimer);
+    EXPECT_EQ(suggestions->data, search->trendingTerms());
+    EXPECT_FALSE(search->searchTimer());
     dispatch::advance(1.0);
     testsupport::waitUntilSettled();
     EXPECT_EQ(suggestions->currentSearch, "");
-    EXPECT_EQ(suggestions->data, search->trendingTerms);
+    EXPECT_EQ(suggestions->data, search->trendingTerms());
     const auto header =
         std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->headerView(0));
     ASSERT_TRUE(header);
@@ -132,8 +133,8 @@ TEST_F(Suggestions, ALateAnswerFillsTheListAfterClearing) {
     typeSlowly("d", 0.3);
     EXPECT_EQ(suggestions->currentSearch, "d");
     ASSERT_TRUE(driver->deleteBackward());
-    EXPECT_EQ(suggestions->data, search->trendingTerms);
-    ASSERT_TRUE(waitFor([&] { return suggestions->data != search->trendingTerms; }));
+    EXPECT_EQ(suggestions->data, search->trendingTerms());
+    ASSERT_TRUE(waitFor([&] { return suggestions->data != search->trendingTerms(); }));
 }
 
 TEST_F(Suggestions, TheSearchButtonOpensTheCategoryScreenForTheTypedText) {
@@ -166,7 +167,7 @@ TEST_F(Suggestions, AChosenTermIsLoggedAsListedAndOpensItsCategory) {
 
 TEST_F(Suggestions, CancelHidesAtOnceAndDetachesLater) {
     dispatch::advance(SearchViewController::suggestionsFadeDuration);
-    ASSERT_TRUE(driver->tap(*search->searchController->searchBar()->cancelButton()))
+    ASSERT_TRUE(driver->tap(*search->searchController()->searchBar()->cancelButton()))
         << driver->dump();
     EXPECT_EQ(table->alpha(), 0);
     EXPECT_FALSE(table->layer()->animation("opacity"));
@@ -175,13 +176,13 @@ TEST_F(Suggestions, CancelHidesAtOnceAndDetachesLater) {
     dispatch::advance(0.01);
     EXPECT_FALSE(suggestions->parent());
     EXPECT_FALSE(suggestions->view()->superview());
-    EXPECT_EQ(search->searchSuggestionsViewController, suggestions);
+    EXPECT_EQ(search->searchSuggestionsViewController(), suggestions);
 
     beginEditing();
     const auto next = embeddedSuggestions();
     ASSERT_TRUE(next);
     EXPECT_NE(next, suggestions);
-    EXPECT_EQ(next->data, search->trendingTerms);
+    EXPECT_EQ(next->data, search->trendingTerms());
 }
 
 // A prompt that is due at every appearance, asked through the counted system request.
@@ -212,7 +213,7 @@ TEST_F(Suggestions, AppearingConsultsTheRatingPromptOnlyWithoutTheList) {
     returnToSearch();
     EXPECT_EQ(services::ReviewRequest::requestCount(), before);
 
-    ASSERT_TRUE(driver->tap(*search->searchController->searchBar()->cancelButton()));
+    ASSERT_TRUE(driver->tap(*search->searchController()->searchBar()->cancelButton()));
     dispatch::advance(SearchViewController::suggestionsDetachDelay);
     returnToSearch();
     EXPECT_EQ(services::ReviewRequest::requestCount(), before + 1);
