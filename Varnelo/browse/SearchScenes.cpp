@@ -108,7 +108,7 @@ buildSuggestionsView(const std::shared_ptr<SearchSuggestionsViewController>& scr
         table->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
         table->rightAnchor().constraintEqualTo(root->rightAnchor()),
     });
-    screen->tableView = table;
+    screen->connect({.tableView = table});
     return root;
 }
 

@@ -290,10 +290,10 @@ void SearchViewController::showSuggestions() {
     addChild(suggestions);
     pinToSafeArea(suggestions->view(), view());
     suggestions->didMove(self);
-    const auto table = suggestions->tableView.lock();
+    const auto table = suggestions->tableView();
     if (table)
         table->setAlpha(0);
-    suggestions->data = trendingTerms_;
+    suggestions->setData(trendingTerms_);
     suggestions->reloadTable();
     suggestions->suggestionDidSelectHandler = [weak = ui::weakSelf(this)](const std::string& term) {
         if (auto screen = weak.lock())
@@ -307,7 +307,7 @@ void SearchViewController::hideSuggestions() {
     const auto suggestions = searchSuggestionsViewController_;
     if (!suggestions)
         return;
-    if (auto table = suggestions->tableView.lock())
+    if (auto table = suggestions->tableView())
         table->setAlpha(0);
     dispatch::Queue::main().asyncAfter(suggestionsDetachDelay, [suggestions] {
         if (!suggestions->parent())
@@ -331,10 +331,10 @@ void SearchViewController::textDidChange(ui::SearchBar&, const std::string& sear
     if (!suggestions)
         return;
     if (searchText.empty()) {
-        suggestions->currentSearch.clear();
-        suggestions->data.clear();
+        suggestions->setCurrentSearch({});
+        suggestions->setData({});
         suggestions->reloadTable();
-        suggestions->data = trendingTerms_;
+        suggestions->setData(trendingTerms_);
         suggestions->reloadTable();
         return;
     }
@@ -346,7 +346,7 @@ void SearchViewController::textDidChange(ui::SearchBar&, const std::string& sear
 
 void SearchViewController::requestSuggestions(
     const std::shared_ptr<SearchSuggestionsViewController>& list, const std::string& text) {
-    list->currentSearch = text;
+    list->setCurrentSearch(text);
     GifManager::getSearchTags(text, [weak = std::weak_ptr(list)](std::vector<std::string> names) {
         if (auto suggestions = weak.lock())
             suggestions->setSuggestions(std::move(names));
