@@ -126,10 +126,9 @@ std::shared_ptr<ui::View> buildCategoryView(const std::shared_ptr<CategoryViewCo
         grid->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
         grid->rightAnchor().constraintEqualTo(root->rightAnchor()),
     });
-    screen->collectionView = grid;
     auto spinner = makeSpinner(*root);
     root->addSubview(spinner);
-    screen->loadingSpinner = spinner;
+    screen->connect({.collectionView = grid, .loadingSpinner = spinner});
     return root;
 }
 

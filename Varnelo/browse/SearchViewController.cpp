@@ -135,11 +135,11 @@ void SearchViewController::prepare(ui::StoryboardSegue& segue,
     if (!destination)
         return;
     if (segue.identifier() == favoritesSegue) {
-        destination->isFavorites = true;
+        destination->setIsFavorites(true);
         destination->setTitle(favoritesTitle);
         return;
     }
-    destination->category = selectedCategory_;
+    destination->setCategory(selectedCategory_);
     destination->setTitle(selectedCategory_);
 }
 

@@ -435,7 +435,7 @@ protected:
                  if (screen)
                      driver().tap(*screen->favoritesButton());
                  const auto favorites = favoritesScreen();
-                 const auto list = favorites ? favorites->collectionView.lock() : nullptr;
+                 const auto list = favorites ? favorites->collectionView() : nullptr;
                  finding = list ? std::to_string(list->data.size()) + " favourites shown"
                                 : "no favourites screen";
                  return list && !list->data.empty() && list->data.front().id == tappedId;
@@ -1102,7 +1102,7 @@ protected:
         auto top = navigation ? std::dynamic_pointer_cast<varnelo::CategoryViewController>(
                                     navigation->topViewController())
                               : nullptr;
-        return top && top->isFavorites ? top : nullptr;
+        return top && top->isFavorites() ? top : nullptr;
     }
 
     // Walks the steps in the host's window; the picture of the last frame lands at `path`.

@@ -73,7 +73,7 @@ protected:
     // Opens a search-results screen and waits for its first page.
     void openResults(const std::string& text) {
         screen = openCategoryScreen(text);
-        grid = screen->collectionView.lock();
+        grid = screen->collectionView();
         ASSERT_TRUE(waitFor([&] { return !grid->data.empty() || noResultsLabels(*screen) > 0; }));
         grid->layoutIfNeeded();
     }
@@ -97,10 +97,10 @@ TEST_F(CategoryScreen, SearchesFirstThenAppendsTrendingPages) {
     ASSERT_FALSE(results.empty());
     EXPECT_LE(results.size(), 85u);
     EXPECT_EQ(idsOf(grid->data), idsOf(results));
-    EXPECT_FALSE(screen->loadingSpinner.lock()->isAnimating());
+    EXPECT_FALSE(screen->loadingSpinner()->isAnimating());
 
     ASSERT_TRUE(scrollUntilMoreThan(*grid, results.size()));
-    EXPECT_EQ(screen->currentOffset, 30);
+    EXPECT_EQ(screen->currentOffset(), 30);
     auto expected = results;
     const auto trending = trendingPage(30);
     expected.insert(expected.end(), trending.begin(), trending.end());
@@ -111,11 +111,11 @@ TEST_F(CategoryScreen, SearchesFirstThenAppendsTrendingPages) {
 TEST_F(CategoryScreen, AFailedFirstPageShowsNoResultsAndStaysHidden) {
     server.failNext(1, catalogue::Fault::httpStatus(500));
     screen = openCategoryScreen("funny");
-    grid = screen->collectionView.lock();
+    grid = screen->collectionView();
     ASSERT_TRUE(waitFor([&] { return noResultsLabels(*screen) == 1; }));
     EXPECT_EQ(grid->alpha(), 0);
     EXPECT_TRUE(grid->data.empty());
-    EXPECT_FALSE(screen->loadingSpinner.lock()->isAnimating());
+    EXPECT_FALSE(screen->loadingSpinner()->isAnimating());
 }
 
 // The items still shown and never hidden, not even for a moment, and no label.
@@ -137,12 +137,12 @@ TEST_F(CategoryScreen, AFailedLaterPageFromTheServiceKeepsTheItemsShown) {
     dispatch::advance(CategoryViewController::gridFadeDelay + 1);
     server.failNext(1, catalogue::Fault::httpStatus(500));
     // Every answer stops the spinner: started again, its stop marks the failed answer.
-    const auto spinner = screen->loadingSpinner.lock();
+    const auto spinner = screen->loadingSpinner();
     spinner->startAnimating();
     ASSERT_TRUE(scrollUntilFetching());
     ASSERT_TRUE(waitFor([&] { return !spinner->isAnimating(); }));
     expectUntouched(*screen, *grid, shown);
-    EXPECT_EQ(screen->currentOffset, 30);
+    EXPECT_EQ(screen->currentOffset(), 30);
 }
 
 TEST_F(CategoryScreen, ALaterPageThatAddsNothingLeavesTheGridAsItIs) {
@@ -178,7 +178,7 @@ TEST_F(CategoryScreen, ALaterPageThatAddsNothingLeavesTheGridAsItIs) {
 
 TEST_F(CategoryScreen, AnEmptyFirstPageShowsNoResultsAndAnEmptyGrid) {
     screen = openCategoryScreen(std::nullopt);
-    grid = screen->collectionView.lock();
+    grid = screen->collectionView();
     GifContent empty;
     empty.data.emplace();
     screen->gifsDidLoad(empty, std::nullopt, "funny", false);
@@ -203,7 +203,7 @@ TEST_F(CategoryScreen, ABlockedSearchTextShowsNoResults) {
 TEST_F(CategoryScreen, DropsItemsWhoseTitleAndSlugBothCarryABlockedWord) {
     // Without a text nothing is searched, so only the page below reaches the screen.
     screen = openCategoryScreen(std::nullopt);
-    grid = screen->collectionView.lock();
+    grid = screen->collectionView();
     struct Case {
         Content item;
         bool kept;
@@ -265,10 +265,10 @@ TEST_F(CategoryScreen, ListsFavouritesNewestFirstAndReloadsAfterAToggle) {
     ASSERT_TRUE(varnelo::LocalDataManager::save(std::vector{morning, noon}, true));
 
     screen = openCategoryScreen(std::nullopt, true);
-    grid = screen->collectionView.lock();
+    grid = screen->collectionView();
     ASSERT_TRUE(waitFor([&] { return grid->data.size() == 2; }));
     EXPECT_EQ(idsOf(grid->data), (std::vector<std::optional<std::string>>{noon.id, morning.id}));
-    EXPECT_FALSE(screen->loadingSpinner.lock()->isAnimating());
+    EXPECT_FALSE(screen->loadingSpinner()->isAnimating());
     EXPECT_EQ(noResultsLabels(*screen), 0);
 
     grid->presentDetail(ui::IndexPath::make(1, 0));
@@ -294,8 +294,8 @@ TEST_F(CategoryScreen, ListsFavouritesNewestFirstAndReloadsAfterAToggle) {
 
 TEST_F(CategoryScreen, NoFavouritesLeaveAnEmptyGrid) {
     screen = openCategoryScreen(std::nullopt, true);
-    grid = screen->collectionView.lock();
-    ASSERT_TRUE(waitFor([&] { return !screen->loadingSpinner.lock()->isAnimating(); }));
+    grid = screen->collectionView();
+    ASSERT_TRUE(waitFor([&] { return !screen->loadingSpinner()->isAnimating(); }));
     EXPECT_TRUE(grid->data.empty());
     EXPECT_EQ(noResultsLabels(*screen), 0);
 }

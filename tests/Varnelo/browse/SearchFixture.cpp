@@ -57,8 +57,8 @@ std::shared_ptr<varnelo::CategoryViewController>
 SearchRoad::openCategoryScreen(std::optional<std::string> category, bool isFavorites) {
     auto screen = std::dynamic_pointer_cast<varnelo::CategoryViewController>(
         ui::Storyboard::named("Main")->instantiateViewController("CategoryViewController"));
-    screen->category = category;
-    screen->isFavorites = isFavorites;
+    screen->setCategory(category);
+    screen->setIsFavorites(isFavorites);
     screen->setTitle(isFavorites ? std::optional<std::string>("Favorites") : category);
     if (!navigation) {
         navigation = ui::NavigationController::make(screen);

@@ -173,9 +173,9 @@ TEST_F(SearchRoad, AChipOpensTheCategoryScreenWithItsName) {
     ASSERT_TRUE(driver->tap(*chip)) << driver->dump();
     const auto category = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
     ASSERT_TRUE(category);
-    EXPECT_EQ(category->category, (*search->categories())[1].name);
+    EXPECT_EQ(category->category(), (*search->categories())[1].name);
     EXPECT_EQ(category->title(), (*search->categories())[1].name);
-    EXPECT_FALSE(category->isFavorites);
+    EXPECT_FALSE(category->isFavorites());
 }
 
 TEST_F(SearchRoad, TheHeartOpensTheFavourites) {
@@ -194,9 +194,9 @@ TEST_F(SearchRoad, TheHeartOpensTheFavourites) {
     ASSERT_TRUE(driver->tap(*search->favoritesButton())) << driver->dump();
     const auto favorites = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
     ASSERT_TRUE(favorites);
-    EXPECT_TRUE(favorites->isFavorites);
+    EXPECT_TRUE(favorites->isFavorites());
     EXPECT_EQ(favorites->title(), "Favorites");
-    EXPECT_FALSE(favorites->category);
+    EXPECT_FALSE(favorites->category());
 }
 
 // Waits until every visible grid cell has a player.

@@ -143,7 +143,7 @@ TEST_F(Suggestions, TheSearchButtonOpensTheCategoryScreenForTheTypedText) {
     ASSERT_TRUE(driver->pressReturn());
     const auto category = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
     ASSERT_TRUE(category);
-    EXPECT_EQ(category->category, "cute cats");
+    EXPECT_EQ(category->category(), "cute cats");
     EXPECT_EQ(category->title(), "cute cats");
     EXPECT_EQ(termSearchEvents(), before);
     EXPECT_EQ(embeddedSuggestions(), suggestions);
@@ -162,7 +162,7 @@ TEST_F(Suggestions, AChosenTermIsLoggedAsListedAndOpensItsCategory) {
     EXPECT_EQ(events.back().parameters, (std::map<std::string, std::string>{{"term", listed}}));
     const auto category = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
     ASSERT_TRUE(category);
-    EXPECT_EQ(category->category, SearchViewController::searchText(listed));
+    EXPECT_EQ(category->category(), SearchViewController::searchText(listed));
 }
 
 TEST_F(Suggestions, CancelHidesAtOnceAndDetachesLater) {
