@@ -198,8 +198,8 @@ void CategoryViewController::playPlayers() {
         return;
     for (const auto& cell : grid->visibleCells()) {
         const auto gifCell = std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell);
-        if (gifCell && gifCell->player)
-            gifCell->player->play();
+        if (const auto player = gifCell ? gifCell->player() : nullptr)
+            player->play();
     }
 }
 

@@ -29,8 +29,8 @@ template <class Action> void forEachVisiblePlayer(PinterestCollectionView* grid,
         return;
     for (const auto& cell : grid->visibleCells()) {
         const auto gifCell = std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell);
-        if (gifCell && gifCell->player)
-            action(*gifCell->player);
+        if (const auto player = gifCell ? gifCell->player() : nullptr)
+            action(*player);
     }
 }
 

@@ -277,7 +277,7 @@ protected:
             return false;
         }
         for (const auto& shown : shownNow) {
-            if (!shown.cell->avLayer || !shown.cell->avLayer->isReadyForDisplay()) {
+            if (!shown.cell->avLayer() || !shown.cell->avLayer()->isReadyForDisplay()) {
                 finding = "row " + std::to_string(shown.row) + " has no video ready";
                 return false;
             }
@@ -374,7 +374,7 @@ protected:
                  if (cells.empty())
                      return false;
                  const auto& target = cells.front();
-                 tappedId = grid()->data.at(static_cast<size_t>(target.row)).id;
+                 tappedId = grid()->data().at(static_cast<size_t>(target.row)).id;
                  driver().tap(target.uncovered.center());
                  const auto presented = detail();
                  abandoned = !presented || !presented->gif || presented->gif->id != tappedId;
@@ -436,9 +436,9 @@ protected:
                      driver().tap(*screen->favoritesButton());
                  const auto favorites = favoritesScreen();
                  const auto list = favorites ? favorites->collectionView() : nullptr;
-                 finding = list ? std::to_string(list->data.size()) + " favourites shown"
+                 finding = list ? std::to_string(list->data().size()) + " favourites shown"
                                 : "no favourites screen";
-                 return list && !list->data.empty() && list->data.front().id == tappedId;
+                 return list && !list->data().empty() && list->data().front().id == tappedId;
              }},
         };
     }
@@ -607,7 +607,7 @@ protected:
                                     catalogue::Fault::delay(catalogue::Fault::longestDelaySeconds,
                                                             catalogue::Fault::Target::media));
                     for (const auto& shown : shownCells()) {
-                        const auto& item = grid()->data.at(static_cast<size_t>(shown.row));
+                        const auto& item = grid()->data().at(static_cast<size_t>(shown.row));
                         const auto mp4 = varnelo::renditionField(item, &varnelo::Gif::original,
                                                                  &varnelo::FixedHeight::mp4);
                         const auto cached = varnelo::CacheManager::shared().fileUrl(

@@ -47,7 +47,7 @@ void SearchRoad::openSearchScreen() {
     driver.emplace(window);
     ASSERT_TRUE(waitFor([this] {
         auto grid = search->collectionView();
-        return grid && !grid->data.empty() && search->categories() &&
+        return grid && !grid->data().empty() && search->categories() &&
                !search->trendingTerms().empty();
     })) << driver->dump();
     search->collectionView()->layoutIfNeeded();
@@ -83,14 +83,14 @@ bool SearchRoad::waitFor(const std::function<bool()>& predicate) {
 }
 
 bool SearchRoad::scrollUntilMoreThan(varnelo::PinterestCollectionView& grid, size_t count) {
-    for (int step = 0; step < 200 && grid.data.size() <= count; ++step) {
+    for (int step = 0; step < 200 && grid.data().size() <= count; ++step) {
         const auto centre = grid.convertToWindow(grid.bounds().center());
         driver->drag({centre.x, centre.y + 150}, {centre.x, centre.y - 150}, 4);
         grid.layoutIfNeeded();
-        if (grid.isFetchingData && !waitFor([&] { return grid.data.size() > count; }))
+        if (grid.isFetchingData() && !waitFor([&] { return grid.data().size() > count; }))
             break;
     }
-    return grid.data.size() > count;
+    return grid.data().size() > count;
 }
 
 void SearchRoad::beginEditing() {

@@ -31,7 +31,7 @@ std::vector<Content> joined(std::vector<Content> first, const std::vector<Conten
 TEST_F(SearchRoad, LoadsCategoriesFirstTrendingPageAndTrendingTerms) {
     openSearchScreen();
     const auto grid = search->collectionView();
-    EXPECT_EQ(idsOf(grid->data), idsOf(trendingPage(0)));
+    EXPECT_EQ(idsOf(grid->data()), idsOf(trendingPage(0)));
     EXPECT_EQ(search->currentOffset(), 0);
     EXPECT_EQ(grid->contentInset().top, SearchViewController::gridTopInset);
     EXPECT_FALSE(search->loadingSpinner()->isAnimating());
@@ -48,11 +48,11 @@ TEST_F(SearchRoad, PagesTheTrendingFeedByThirtyAsTheUserScrolls) {
     const auto grid = search->collectionView();
     ASSERT_TRUE(scrollUntilMoreThan(*grid, 30));
     EXPECT_EQ(search->currentOffset(), 30);
-    EXPECT_EQ(idsOf(grid->data), idsOf(joined(trendingPage(0), trendingPage(30))));
+    EXPECT_EQ(idsOf(grid->data()), idsOf(joined(trendingPage(0), trendingPage(30))));
 
     ASSERT_TRUE(scrollUntilMoreThan(*grid, 60));
     EXPECT_EQ(search->currentOffset(), 60);
-    EXPECT_EQ(idsOf(grid->data),
+    EXPECT_EQ(idsOf(grid->data()),
               idsOf(joined(joined(trendingPage(0), trendingPage(30)), trendingPage(60))));
 }
 
@@ -103,13 +103,13 @@ TEST_F(SearchRoad, ALaterPageThatFailsOrIsEmptyKeepsTheItemsShown) {
     };
     openSearchScreen();
     const auto grid = search->collectionView();
-    const auto shown = idsOf(grid->data);
+    const auto shown = idsOf(grid->data());
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         search->gifsDidLoad(test.page, test.error, true);
         dispatch::mainloop::drain();
         EXPECT_EQ(grid->alpha(), 1);
-        EXPECT_EQ(idsOf(grid->data), shown);
+        EXPECT_EQ(idsOf(grid->data()), shown);
     }
 }
 
@@ -205,7 +205,7 @@ bool playersReady(SearchRoad& road, varnelo::PinterestCollectionView& grid) {
         const auto cells = grid.visibleCells();
         return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const auto& cell) {
             const auto gif = std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell);
-            return gif && gif->player;
+            return gif && gif->player();
         });
     });
 }
@@ -214,13 +214,13 @@ std::vector<double> playerRates(varnelo::PinterestCollectionView& grid) {
     std::vector<double> rates;
     for (const auto& cell : grid.visibleCells())
         rates.push_back(
-            std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player->rate());
+            std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player()->rate());
     return rates;
 }
 
 void pauseAll(varnelo::PinterestCollectionView& grid) {
     for (const auto& cell : grid.visibleCells())
-        std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player->pause();
+        std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player()->pause();
 }
 
 TEST_F(SearchRoad, PlayersFollowAppearanceAndActivationThroughOneObservation) {
