@@ -26,6 +26,19 @@ constexpr double stripTop = 4;
 constexpr double favoritesButtonSize = 36;
 constexpr double favoritesButtonMargin = 8;
 
+// Adds the view to the container, spanning it from `offset` below `top` to its bottom.
+void fillBelow(ui::View& container, const std::shared_ptr<ui::View>& view,
+               const ui::LayoutAnchor& top, double offset) {
+    container.addSubview(view);
+    view->translatesAutoresizingMaskIntoConstraints = false;
+    ui::LayoutConstraint::activate({
+        view->topAnchor().constraintEqualTo(top, offset),
+        view->leftAnchor().constraintEqualTo(container.leftAnchor()),
+        view->bottomAnchor().constraintEqualTo(container.bottomAnchor()),
+        view->rightAnchor().constraintEqualTo(container.rightAnchor()),
+    });
+}
+
 std::shared_ptr<PinterestCollectionView> makeGrid(const graphics::Rect& frame) {
     return PinterestCollectionView::make(frame, PinterestLayout::make());
 }
@@ -97,17 +110,9 @@ buildSuggestionsView(const std::shared_ptr<SearchSuggestionsViewController>& scr
     table->setBackgroundColor(graphics::Color::black());
     table->setDataSource(screen);
     table->setDelegate(screen);
-    root->addSubview(table);
     // The list starts below the navigation bar and its search field, which stay in place
     // over the screen while the search is presented.
-    table->translatesAutoresizingMaskIntoConstraints = false;
-    ui::LayoutConstraint::activate({
-        table->topAnchor().constraintEqualTo(root->topAnchor(),
-                                             ui::NavigationBar::height + ui::SearchBar::height),
-        table->leftAnchor().constraintEqualTo(root->leftAnchor()),
-        table->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
-        table->rightAnchor().constraintEqualTo(root->rightAnchor()),
-    });
+    fillBelow(*root, table, root->topAnchor(), ui::NavigationBar::height + ui::SearchBar::height);
     screen->connect({.tableView = table});
     return root;
 }
@@ -116,16 +121,8 @@ std::shared_ptr<ui::View> buildCategoryView(const std::shared_ptr<CategoryViewCo
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     auto grid = makeGrid(root->bounds());
-    root->addSubview(grid);
     // The first row starts below the navigation bar rather than under it.
-    grid->translatesAutoresizingMaskIntoConstraints = false;
-    ui::LayoutConstraint::activate({
-        grid->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(),
-                                            ui::NavigationBar::height),
-        grid->leftAnchor().constraintEqualTo(root->leftAnchor()),
-        grid->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
-        grid->rightAnchor().constraintEqualTo(root->rightAnchor()),
-    });
+    fillBelow(*root, grid, root->safeAreaLayoutGuide().topAnchor(), ui::NavigationBar::height);
     auto spinner = makeSpinner(*root);
     root->addSubview(spinner);
     screen->connect({.collectionView = grid, .loadingSpinner = spinner});
