@@ -2,8 +2,9 @@
 
 namespace varnelo {
 
-// Registers the nibs of the browsing views: the grid's cell ("RelatedGifsCollectionViewCell")
-// and its section header ("HeadCollectionReusableView"). Registering again replaces them.
+// Registers the nibs of the browsing views: the search screen's category chip
+// ("CategoryCollectionViewCell"), the grid's cell ("RelatedGifsCollectionViewCell") and its
+// section header ("HeadCollectionReusableView"). Registering again replaces them.
 // Main queue only.
 void registerBrowseNibs();
 

@@ -1,5 +1,6 @@
 #include "Varnelo/browse/CategoryCollectionViewCell.h"
 
+#include "Varnelo/ui/SceneLayout.h"
 #include "ui/Nib.h"
 
 namespace varnelo {
@@ -10,16 +11,18 @@ void CategoryCollectionViewCell::registerNib() {
         auto cell = std::make_shared<CategoryCollectionViewCell>(Key{}, frame);
         auto container = ui::View::make(frame);
         container->layer()->setCornerRadius(8);
-        auto label = ui::Label::make(frame.insetBy(8, 4));
+        auto label = scene::label(ui::Font::boldSystemFont(17), graphics::Color::fromWhite(1));
+        label->setFrame(frame.insetBy(8, 4));
         label->textAlignment = ui::TextAlignment::center;
-        label->setFont(ui::Font::boldSystemFont(17));
-        label->textColor = graphics::Color::fromWhite(1);
         container->addSubview(label);
         cell->contentView()->addSubview(container);
-        cell->categoryContainer = container;
-        cell->categoryLabel = label;
+        cell->connect({.categoryLabel = label, .categoryContainer = container});
         return std::vector<std::shared_ptr<ui::View>>{cell};
     });
+}
+
+void CategoryCollectionViewCell::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
 }
 
 } // namespace varnelo

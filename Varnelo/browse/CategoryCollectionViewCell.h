@@ -25,9 +25,21 @@ public:
 
     CategoryCollectionViewCell(Key, const graphics::Rect& frame) : ui::CollectionViewCell(frame) {}
 
-    // Outlets.
-    std::weak_ptr<ui::Label> categoryLabel;
-    std::weak_ptr<ui::View> categoryContainer;
+    struct Outlets {
+        std::weak_ptr<ui::Label> categoryLabel;
+        std::weak_ptr<ui::View> categoryContainer;
+    };
+    void connect(Outlets outlets);
+
+    [[nodiscard]] std::shared_ptr<ui::Label> categoryLabel() const {
+        return outlets_.categoryLabel.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::View> categoryContainer() const {
+        return outlets_.categoryContainer.lock();
+    }
+
+private:
+    Outlets outlets_;
 };
 
 } // namespace varnelo

@@ -12,6 +12,7 @@
 #include "ui/WeakSelf.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace varnelo {
 namespace {
@@ -27,10 +28,24 @@ std::shared_ptr<CategoryViewController> CategoryViewController::make() {
     return std::make_shared<CategoryViewController>(Key{});
 }
 
+void CategoryViewController::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
+void CategoryViewController::setCategory(std::optional<std::string> category) {
+    assert(dispatch::isMainThread());
+    category_ = std::move(category);
+}
+
+void CategoryViewController::setIsFavorites(bool isFavorites) {
+    assert(dispatch::isMainThread());
+    isFavorites_ = isFavorites;
+}
+
 void CategoryViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    auto grid = collectionView.lock();
-    if (isFavorites) {
+    auto grid = collectionView();
+    if (isFavorites_) {
         loadFavorites();
         if (grid) {
             grid->requestUpdateHandler = [weak = ui::weakSelf(this)] {
@@ -40,7 +55,7 @@ void CategoryViewController::viewDidLoad() {
         }
         return;
     }
-    fetchGifs(category, false, ApiEndPoint::search);
+    fetchGifs(category_, false, ApiEndPoint::search);
     if (grid) {
         grid->loadMoreDataHandler = [weak = ui::weakSelf(this)] {
             if (auto self = weak.lock())
@@ -61,8 +76,8 @@ void CategoryViewController::viewDidDisappear(bool animated) {
 }
 
 void CategoryViewController::loadMore() {
-    currentOffset += pageSize;
-    fetchGifs(category, true, ApiEndPoint::tranding);
+    currentOffset_ += pageSize;
+    fetchGifs(category_, true, ApiEndPoint::tranding);
 }
 
 void CategoryViewController::loadFavorites() {
@@ -80,7 +95,7 @@ void CategoryViewController::showFavorites() {
     items.reserve(favorites.size());
     for (const auto& favorite : favorites)
         items.push_back(favorite.toContent());
-    if (auto grid = collectionView.lock())
+    if (auto grid = collectionView())
         grid->setData(items, false);
     stopSpinner();
 }
@@ -90,7 +105,7 @@ void CategoryViewController::fetchGifs(const std::optional<std::string>& query, 
     // The offset is read here, on the main queue where the load-more step writes it, and
     // travels by value: the background step never touches the screen.
     dispatch::Queue::global(dispatch::QualityOfService::background)
-        .async([weak = ui::weakSelf(this), query, isLoadMore, mode, offset = currentOffset] {
+        .async([weak = ui::weakSelf(this), query, isLoadMore, mode, offset = currentOffset_] {
             requestGifs(weak, query, isLoadMore, mode, offset);
         });
 }
@@ -109,6 +124,7 @@ void CategoryViewController::requestGifs(const std::weak_ptr<CategoryViewControl
 void CategoryViewController::gifsDidLoad(const std::optional<GifContent>& page,
                                          const std::optional<foundation::Error>& error,
                                          const std::optional<std::string>& query, bool isLoadMore) {
+    assert(dispatch::isMainThread());
     const bool failed = error || !page;
     const bool empty = !failed && page->data && page->data->empty();
     if (isLoadMore && (failed || empty)) {
@@ -118,13 +134,13 @@ void CategoryViewController::gifsDidLoad(const std::optional<GifContent>& page,
     }
     if (failed) {
         stopSpinner();
-        if (auto grid = collectionView.lock())
+        if (auto grid = collectionView())
             grid->setAlpha(0);
         showNoResultsLabel();
         return;
     }
     if (empty) {
-        if (auto grid = collectionView.lock())
+        if (auto grid = collectionView())
             grid->setAlpha(0);
         showNoResultsLabel();
     } else {
@@ -146,17 +162,17 @@ void CategoryViewController::showPage(const GifContent& page,
         items.emplace();
         std::copy_if(page.data->begin(), page.data->end(), std::back_inserter(*items), isKept);
     }
-    if (auto grid = collectionView.lock())
+    if (auto grid = collectionView())
         grid->setData(items, isLoadMore);
 }
 
 void CategoryViewController::stopSpinner() {
-    if (auto spinner = loadingSpinner.lock())
+    if (auto spinner = loadingSpinner())
         spinner->stopAnimating();
 }
 
 void CategoryViewController::fadeGridIn() {
-    auto grid = collectionView.lock();
+    auto grid = collectionView();
     if (!grid)
         return;
     ui::View::animate(gridFadeDuration, gridFadeDelay, ui::AnimationOptions{},
@@ -177,13 +193,13 @@ void CategoryViewController::showNoResultsLabel() {
 }
 
 void CategoryViewController::playPlayers() {
-    auto grid = collectionView.lock();
+    auto grid = collectionView();
     if (!grid)
         return;
     for (const auto& cell : grid->visibleCells()) {
         const auto gifCell = std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell);
-        if (gifCell && gifCell->player)
-            gifCell->player->play();
+        if (const auto player = gifCell ? gifCell->player() : nullptr)
+            player->play();
     }
 }
 

@@ -46,15 +46,27 @@ public:
     static std::shared_ptr<CategoryViewController> make();
     explicit CategoryViewController(Key) {}
 
-    // Outlets.
-    std::weak_ptr<PinterestCollectionView> collectionView;
-    std::weak_ptr<ui::ActivityIndicatorView> loadingSpinner;
+    // The views the scene builds and connects before the view loads.
+    struct Outlets {
+        std::weak_ptr<PinterestCollectionView> collectionView;
+        std::weak_ptr<ui::ActivityIndicatorView> loadingSpinner;
+    };
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<PinterestCollectionView> collectionView() const {
+        return outlets_.collectionView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::ActivityIndicatorView> loadingSpinner() const {
+        return outlets_.loadingSpinner.lock();
+    }
 
     // The text searched for in search-results mode.
-    std::optional<std::string> category;
+    [[nodiscard]] const std::optional<std::string>& category() const { return category_; }
     // The trending offset of the latest load-more: grows by a page each, never reset.
-    std::int64_t currentOffset = 0;
-    bool isFavorites = false;
+    [[nodiscard]] std::int64_t currentOffset() const { return currentOffset_; }
+    [[nodiscard]] bool isFavorites() const { return isFavorites_; }
+    // The opener's choice of mode, made before the view loads.
+    void setCategory(std::optional<std::string> category);
+    void setIsFavorites(bool isFavorites);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -83,6 +95,10 @@ private:
     void fadeGridIn();
     void observeActivation();
 
+    Outlets outlets_;
+    std::optional<std::string> category_;
+    std::int64_t currentOffset_ = 0;
+    bool isFavorites_ = false;
     ActivationObservation activationObservation_;
 };
 

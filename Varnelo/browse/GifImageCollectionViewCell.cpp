@@ -9,6 +9,7 @@
 #include "ui/Transaction.h"
 #include "ui/WeakSelf.h"
 
+#include <cassert>
 #include <string>
 
 namespace varnelo {
@@ -32,9 +33,8 @@ void GifImageCollectionViewCell::registerNib() {
         pinEdges(container, cell->contentView());
         pinEdges(players, container);
         pinEdges(thumbnail, players);
-        cell->containerView = container;
-        cell->playerContainer = players;
-        cell->thumbnailView = thumbnail;
+        cell->connect(
+            {.playerContainer = players, .containerView = container, .thumbnailView = thumbnail});
         return std::vector<std::shared_ptr<ui::View>>{cell};
     });
 }
@@ -46,13 +46,17 @@ GifImageCollectionViewCell::~GifImageCollectionViewCell() {
     foundation::print("I'm gone");
 }
 
+void GifImageCollectionViewCell::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
 void GifImageCollectionViewCell::awakeFromNib() {
     ui::CollectionViewCell::awakeFromNib();
-    if (auto container = containerView.lock()) {
+    if (auto container = containerView()) {
         container->setBackgroundColor(graphics::Color::darkGray());
         container->layer()->setCornerRadius(cornerRadius);
     }
-    if (auto players = playerContainer.lock()) {
+    if (auto players = playerContainer()) {
         players->layer()->setCornerRadius(cornerRadius);
         players->layer()->setMasksToBounds(true);
     }
@@ -65,24 +69,24 @@ void GifImageCollectionViewCell::prepareForReuse() {
 }
 
 void GifImageCollectionViewCell::stopVideo() {
-    playerItem.reset();
-    if (player) {
-        player->cancelPendingPrerolls();
-        player->replaceCurrentItem(nullptr);
+    playerItem_.reset();
+    if (player_) {
+        player_->cancelPendingPrerolls();
+        player_->replaceCurrentItem(nullptr);
     }
-    player.reset();
+    player_.reset();
     removeObservers();
-    if (avLayer)
-        avLayer->removeFromSuperlayer();
-    avLayer.reset();
+    if (avLayer_)
+        avLayer_->removeFromSuperlayer();
+    avLayer_.reset();
 }
 
 void GifImageCollectionViewCell::play(const foundation::Url& url) {
     // A second video in the same cell replaces the first rather than playing under it.
     stopVideo();
     auto item = media::PlayerItem::make(url);
-    playerItem = item;
-    observer = item->observeStatus(
+    playerItem_ = item;
+    observer_ = item->observeStatus(
         foundation::ObservingOptions::newValue | foundation::ObservingOptions::oldValue,
         [weak = ui::weakSelf(this),
          weakItem = std::weak_ptr<media::PlayerItem>(item)](const auto& change) {
@@ -91,10 +95,10 @@ void GifImageCollectionViewCell::play(const foundation::Url& url) {
             if (self && observed && change.newValue)
                 self->statusDidChange(observed, *change.newValue);
         });
-    player = media::Player::make();
-    player->replaceCurrentItem(item);
-    player->setActionAtItemEnd(media::ActionAtItemEnd::none);
-    if (auto players = playerContainer.lock())
+    player_ = media::Player::make();
+    player_->replaceCurrentItem(item);
+    player_->setActionAtItemEnd(media::ActionAtItemEnd::none);
+    if (auto players = playerContainer())
         players->setAlpha(1);
 }
 
@@ -122,32 +126,33 @@ void GifImageCollectionViewCell::statusDidChange(const std::shared_ptr<media::Pl
 }
 
 void GifImageCollectionViewCell::attachVideo(const std::shared_ptr<media::PlayerItem>& item) {
+    assert(dispatch::isMainThread());
     // The cell may have been reused or given another video since the item became ready.
-    const auto players = playerContainer.lock();
-    if (item != playerItem || !player || !players)
+    const auto players = playerContainer();
+    if (item != playerItem_ || !player_ || !players)
         return;
-    avLayer = media::PlayerLayer::make(player);
-    avLayer->setVideoGravity(media::VideoGravity::resizeAspectFill);
+    avLayer_ = media::PlayerLayer::make(player_);
+    avLayer_->setVideoGravity(media::VideoGravity::resizeAspectFill);
     ui::Transaction::begin();
     ui::Transaction::setDisableActions(true);
-    avLayer->setFrame(players->bounds());
+    avLayer_->setFrame(players->bounds());
     ui::Transaction::commit();
-    players->layer()->addSublayer(avLayer);
-    player->cancelPendingPrerolls();
-    player->play();
+    players->layer()->addSublayer(avLayer_);
+    player_->cancelPendingPrerolls();
+    player_->play();
     setAlpha(1);
 }
 
 void GifImageCollectionViewCell::videoDidFinish(const foundation::Notification& /*notification*/) {
-    if (!player)
+    if (!player_)
         return;
-    player->seek(0);
-    player->play();
+    player_->seek(0);
+    player_->play();
 }
 
 void GifImageCollectionViewCell::removeObservers() {
     foundation::NotificationCenter::defaultCenter().removeObserver(this);
-    observer.reset();
+    observer_.reset();
 }
 
 } // namespace varnelo

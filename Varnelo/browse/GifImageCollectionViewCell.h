@@ -37,17 +37,31 @@ public:
     GifImageCollectionViewCell(Key, const graphics::Rect& frame);
     ~GifImageCollectionViewCell() override;
 
-    // Outlets.
-    std::weak_ptr<ui::View> playerContainer;
-    std::weak_ptr<ui::View> containerView;
-    std::weak_ptr<ui::ImageView> thumbnailView;
+    // The views the nib builds and connects before awakeFromNib.
+    struct Outlets {
+        std::weak_ptr<ui::View> playerContainer;
+        std::weak_ptr<ui::View> containerView;
+        std::weak_ptr<ui::ImageView> thumbnailView;
+    };
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<ui::View> playerContainer() const {
+        return outlets_.playerContainer.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::View> containerView() const {
+        return outlets_.containerView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::ImageView> thumbnailView() const {
+        return outlets_.thumbnailView.lock();
+    }
 
     // The current video: the status observation of its item, its player, the layer that shows
     // it (once the item is ready) and the item.
-    std::optional<foundation::Observation> observer;
-    std::shared_ptr<media::Player> player;
-    std::shared_ptr<media::PlayerLayer> avLayer;
-    std::shared_ptr<media::PlayerItem> playerItem;
+    [[nodiscard]] const std::optional<foundation::Observation>& observer() const {
+        return observer_;
+    }
+    [[nodiscard]] std::shared_ptr<media::Player> player() const { return player_; }
+    [[nodiscard]] std::shared_ptr<media::PlayerLayer> avLayer() const { return avLayer_; }
+    [[nodiscard]] std::shared_ptr<media::PlayerItem> playerItem() const { return playerItem_; }
 
     // Counts the cell's reuses, so a configurer can tell that an answer it waited for belongs
     // to an item the cell no longer shows.
@@ -71,6 +85,11 @@ private:
     void attachVideo(const std::shared_ptr<media::PlayerItem>& item);
     void stopVideo();
 
+    Outlets outlets_;
+    std::optional<foundation::Observation> observer_;
+    std::shared_ptr<media::Player> player_;
+    std::shared_ptr<media::PlayerLayer> avLayer_;
+    std::shared_ptr<media::PlayerItem> playerItem_;
     std::uint64_t configuration_ = 0;
 };
 

@@ -5,12 +5,13 @@
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/media/CacheManager.h"
 #include "Varnelo/service/ItemDimension.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "Varnelo/ui/ViewHelpers.h"
 #include "dispatch/Queue.h"
 #include "foundation/NotificationCenter.h"
+#include "ui/CollectionReusableView.h"
 #include "ui/Device.h"
 #include "ui/Nib.h"
-#include "ui/Storyboard.h"
 #include "ui/WeakSelf.h"
 
 #include <cassert>
@@ -48,6 +49,13 @@ PinterestCollectionView::make(const graphics::Rect& frame,
     return grid;
 }
 
+void PinterestCollectionView::registerHeaderNib() {
+    // The grid registers a header but its layout never shows one: an empty view will do.
+    ui::Nib::registerNib(headerIdentifier, [](const std::shared_ptr<ui::Responder>&) {
+        return std::vector<std::shared_ptr<ui::View>>{ui::CollectionReusableView::make()};
+    });
+}
+
 PinterestCollectionView::PinterestCollectionView(Key, const graphics::Rect& frame)
     : ui::CollectionView(frame) {}
 
@@ -70,13 +78,13 @@ void PinterestCollectionView::setData(const std::optional<std::vector<Content>>&
     // A grid not yet laid out (off screen) has not read its count; it must know the old one
     // before the list changes, or the batches below could not account for the change.
     static_cast<void>(ui::CollectionView::numberOfItems(0));
-    size_t from = data.size();
-    if (!data.empty() && !append) {
+    size_t from = data_.size();
+    if (!data_.empty() && !append) {
         scrollToItem(ui::IndexPath::make(0, 0), ui::ScrollPosition::top, false);
         removeAllItems();
         from = 0;
     }
-    data.insert(data.end(), items->begin(), items->end());
+    data_.insert(data_.end(), items->begin(), items->end());
     insertItemsFrom(from);
     ui::View::animate(gridFadeDuration, [weak = ui::weakSelf(this)] {
         if (auto self = weak.lock())
@@ -85,12 +93,12 @@ void PinterestCollectionView::setData(const std::optional<std::vector<Content>>&
 }
 
 void PinterestCollectionView::removeAllItems() {
-    for (size_t index = data.size(); index-- > 0;) {
+    for (size_t index = data_.size(); index-- > 0;) {
         performBatchUpdates([weak = ui::weakSelf(this), index] {
             auto self = weak.lock();
-            if (!self || index >= self->data.size())
+            if (!self || index >= self->data_.size())
                 return;
-            self->data.erase(self->data.begin() + static_cast<std::ptrdiff_t>(index));
+            self->data_.erase(self->data_.begin() + static_cast<std::ptrdiff_t>(index));
             self->deleteItems({ui::IndexPath::make(static_cast<int>(index), 0)});
         });
     }
@@ -98,13 +106,13 @@ void PinterestCollectionView::removeAllItems() {
 
 void PinterestCollectionView::insertItemsFrom(size_t from) {
     setScrollEnabled(false);
-    if (from < data.size()) {
+    if (from < data_.size()) {
         performBatchUpdates(
             [weak = ui::weakSelf(this), from] {
                 auto self = weak.lock();
                 if (!self)
                     return;
-                for (size_t row = from; row < self->data.size(); ++row)
+                for (size_t row = from; row < self->data_.size(); ++row)
                     self->insertItems({ui::IndexPath::make(static_cast<int>(row), 0)});
                 self->layoutIfNeeded();
                 self->layoutSubviews();
@@ -114,37 +122,37 @@ void PinterestCollectionView::insertItemsFrom(size_t from) {
                 if (!self)
                     return;
                 self->setScrollEnabled(true);
-                self->isFetchingData = false;
+                self->isFetchingData_ = false;
                 self->collectionViewLayout()->invalidateLayout();
             });
     } else {
         setScrollEnabled(true);
-        isFetchingData = false;
+        isFetchingData_ = false;
     }
     collectionViewLayout()->invalidateLayout();
 }
 
 int PinterestCollectionView::numberOfItems(int /*section*/) {
-    return static_cast<int>(data.size());
+    return static_cast<int>(data_.size());
 }
 
 // Data source.
 
 int PinterestCollectionView::numberOfItemsInSection(ui::CollectionView&, int /*section*/) {
-    return static_cast<int>(data.size());
+    return static_cast<int>(data_.size());
 }
 
 std::shared_ptr<ui::CollectionViewCell>
 PinterestCollectionView::cellForItemAt(ui::CollectionView&, const ui::IndexPath& indexPath) {
     auto cell = dequeueReusableCell(cellIdentifier, indexPath);
     auto gifCell = std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell);
-    if (!gifCell || indexPath.item < 0 || static_cast<size_t>(indexPath.item) >= data.size())
+    if (!gifCell || indexPath.item < 0 || static_cast<size_t>(indexPath.item) >= data_.size())
         return cell;
-    const auto& item = data[static_cast<size_t>(indexPath.item)];
+    const auto& item = data_[static_cast<size_t>(indexPath.item)];
     const auto* mp4 = fixedWidthMp4(item);
     if (!mp4)
         return cell;
-    if (auto players = gifCell->playerContainer.lock())
+    if (auto players = gifCell->playerContainer())
         players->setBackgroundColor(graphics::Color::clear());
     // The cell travels in a box that the answer empties, so whatever thread lets go of the
     // work and its completion, the cell itself is only ever released on the main queue.
@@ -185,6 +193,7 @@ void PinterestCollectionView::deliverMedia(GifImageCollectionViewCell& cell,
                                            std::uint64_t configuration,
                                            const std::optional<foundation::Url>& localFile,
                                            const std::string& remoteUrl) {
+    assert(dispatch::isMainThread());
     // The cell now shows another item: this answer is for the one it let go of.
     if (cell.configuration() != configuration)
         return;
@@ -209,10 +218,10 @@ void PinterestCollectionView::willDisplayCell(ui::CollectionView&, ui::Collectio
 }
 
 void PinterestCollectionView::checkLoadMore(int row) {
-    const auto count = static_cast<int>(data.size());
-    if (count == 0 || row != count - loadMoreDistance || isFetchingData)
+    const auto count = static_cast<int>(data_.size());
+    if (count == 0 || row != count - loadMoreDistance || isFetchingData_)
         return;
-    isFetchingData = true;
+    isFetchingData_ = true;
     if (loadMoreDataHandler) {
         auto handler = loadMoreDataHandler;
         handler();
@@ -231,14 +240,12 @@ void PinterestCollectionView::scrollViewDidScroll(ui::ScrollView&) {
 }
 
 void PinterestCollectionView::presentDetail(const ui::IndexPath& indexPath) {
+    const std::vector<Content>& data = data_;
     const auto host = parentViewController(*this);
     if (!host || indexPath.item < 0 || static_cast<size_t>(indexPath.item) >= data.size())
         return;
-    const auto storyboard = ui::Storyboard::named("Main");
-    if (!storyboard)
-        return;
-    auto detail = std::dynamic_pointer_cast<GifDetailViewController>(
-        storyboard->instantiateViewController("GifDetailViewController"));
+    auto detail =
+        scene::instantiate<GifDetailViewController>(GifDetailViewController::sceneIdentifier);
     if (!detail)
         return;
     detail->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
@@ -271,9 +278,9 @@ std::optional<graphics::Size> PinterestCollectionView::referenceSizeForHeaderInS
 }
 
 double PinterestCollectionView::heightForItem(const ui::IndexPath& indexPath) {
-    if (indexPath.item < 0 || static_cast<size_t>(indexPath.item) >= data.size())
+    if (indexPath.item < 0 || static_cast<size_t>(indexPath.item) >= data_.size())
         return heightWithoutOriginal;
-    const auto height = itemDimension(renditionField(data[static_cast<size_t>(indexPath.item)],
+    const auto height = itemDimension(renditionField(data_[static_cast<size_t>(indexPath.item)],
                                                      &Gif::original, &FixedHeight::height));
     if (!height)
         return heightWithoutOriginal;

@@ -39,6 +39,8 @@ public:
     static constexpr double gridFadeDuration = 0.8;
     static constexpr double cellFadeDuration = 0.4;
 
+    // Registers the nib of the section header (headerIdentifier).
+    static void registerHeaderNib();
     // What a storyboard or nib does to build the grid (no other way makes one): registers the
     // cell and header nibs and, on a PinterestLayout, wires the grid to itself and hides it
     // until the first data update. Both nibs must be registered (registerBrowseNibs).
@@ -48,14 +50,15 @@ public:
     ~PinterestCollectionView() override;
 
     // The items shown, in display order: item i is the cell at row i of section 0.
-    std::vector<Content> data;
+    [[nodiscard]] const std::vector<Content>& data() const { return data_; }
+    // The paging latch: set when the grid asks for a page, cleared when a data update has
+    // inserted its rows.
+    [[nodiscard]] bool isFetchingData() const { return isFetchingData_; }
+
     std::function<void()> loadMoreDataHandler;
     // Kept for the profile screen; the grid never calls it (a tap opens the detail screen).
     std::function<void(const Content&)> didTapItemHandler;
     std::function<void()> requestUpdateHandler;
-    // The paging latch: set when the grid asks for a page, cleared when a data update has
-    // inserted its rows.
-    bool isFetchingData = false;
     std::function<void(graphics::Point contentOffset)> scrollInsetsHandler;
 
     // Replaces the list (append false: scroll to the top, remove the old items one batch each,
@@ -108,6 +111,9 @@ private:
     static void deliverMedia(GifImageCollectionViewCell& cell, std::uint64_t configuration,
                              const std::optional<foundation::Url>& localFile,
                              const std::string& remoteUrl);
+
+    std::vector<Content> data_;
+    bool isFetchingData_ = false;
 };
 
 } // namespace varnelo

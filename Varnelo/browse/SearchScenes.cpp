@@ -6,7 +6,7 @@
 #include "Varnelo/browse/PinterestLayout.h"
 #include "Varnelo/browse/SearchSuggestionsViewController.h"
 #include "Varnelo/browse/SearchViewController.h"
-#include "graphics/Image.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/FlowLayout.h"
@@ -25,6 +25,19 @@ constexpr double headerBandHeight = SearchViewController::gridTopInset;
 constexpr double stripTop = 4;
 constexpr double favoritesButtonSize = 36;
 constexpr double favoritesButtonMargin = 8;
+
+// Adds the view to the container, spanning it from `offset` below `top` to its bottom.
+void fillBelow(ui::View& container, const std::shared_ptr<ui::View>& view,
+               const ui::LayoutAnchor& top, double offset) {
+    container.addSubview(view);
+    view->translatesAutoresizingMaskIntoConstraints = false;
+    ui::LayoutConstraint::activate({
+        view->topAnchor().constraintEqualTo(top, offset),
+        view->leftAnchor().constraintEqualTo(container.leftAnchor()),
+        view->bottomAnchor().constraintEqualTo(container.bottomAnchor()),
+        view->rightAnchor().constraintEqualTo(container.rightAnchor()),
+    });
+}
 
 std::shared_ptr<PinterestCollectionView> makeGrid(const graphics::Rect& frame) {
     return PinterestCollectionView::make(frame, PinterestLayout::make());
@@ -51,28 +64,17 @@ std::shared_ptr<ui::CollectionView> makeStrip(const graphics::Rect& frame,
     return strip;
 }
 
-// The band under the navigation bar: the category strip and, below its right end, the heart
-// that opens the favourites.
-std::shared_ptr<ui::View> makeHeaderBand(double width,
-                                         const std::shared_ptr<SearchViewController>& screen) {
-    auto band = ui::View::make(graphics::Rect::make(0, 0, width, headerBandHeight));
-    band->setBackgroundColor(graphics::Color::black());
-    auto strip = makeStrip(
-        graphics::Rect::make(0, stripTop, width, SearchViewController::chipHeight), screen);
-    band->addSubview(strip);
-    screen->categoryCollectionView = strip;
-
-    auto heart = ui::Button::make(
-        ui::Button::Type::custom,
+// The heart at the bottom right of the header band, which opens the favourites.
+std::shared_ptr<ui::Button>
+makeFavoritesButton(double width, const std::shared_ptr<SearchViewController>& screen) {
+    auto heart = scene::iconButton("love");
+    heart->setFrame(
         graphics::Rect::make(width - favoritesButtonSize - favoritesButtonMargin,
                              headerBandHeight - favoritesButtonSize - favoritesButtonMargin / 2,
                              favoritesButtonSize, favoritesButtonSize));
-    heart->setImage(graphics::Image::named("love"));
     heart->addTarget(screen, SearchViewController::showFavoritesAction,
                      ui::ControlEvent::touchUpInside);
-    band->addSubview(heart);
-    screen->favoritesButton = heart;
-    return band;
+    return heart;
 }
 
 std::shared_ptr<ui::View> buildSearchView(const std::shared_ptr<SearchViewController>& screen) {
@@ -80,13 +82,23 @@ std::shared_ptr<ui::View> buildSearchView(const std::shared_ptr<SearchViewContro
     root->setBackgroundColor(graphics::Color::black());
     auto grid = makeGrid(root->bounds());
     root->addSubview(grid);
-    screen->collectionView = grid;
-    auto band = makeHeaderBand(root->bounds().width(), screen);
+    // The band under the navigation bar: the category strip and, below its right end, the heart.
+    const double width = root->bounds().width();
+    auto band = ui::View::make(graphics::Rect::make(0, 0, width, headerBandHeight));
+    band->setBackgroundColor(graphics::Color::black());
+    auto strip = makeStrip(
+        graphics::Rect::make(0, stripTop, width, SearchViewController::chipHeight), screen);
+    band->addSubview(strip);
+    auto heart = makeFavoritesButton(width, screen);
+    band->addSubview(heart);
     root->addSubview(band);
-    screen->headerView = band;
     auto spinner = makeSpinner(*root);
     root->addSubview(spinner);
-    screen->loadingSpinner = spinner;
+    screen->connect({.categoryCollectionView = strip,
+                     .collectionView = grid,
+                     .headerView = band,
+                     .loadingSpinner = spinner,
+                     .favoritesButton = heart});
     return root;
 }
 
@@ -98,18 +110,10 @@ buildSuggestionsView(const std::shared_ptr<SearchSuggestionsViewController>& scr
     table->setBackgroundColor(graphics::Color::black());
     table->setDataSource(screen);
     table->setDelegate(screen);
-    root->addSubview(table);
     // The list starts below the navigation bar and its search field, which stay in place
     // over the screen while the search is presented.
-    table->translatesAutoresizingMaskIntoConstraints = false;
-    ui::LayoutConstraint::activate({
-        table->topAnchor().constraintEqualTo(root->topAnchor(),
-                                             ui::NavigationBar::height + ui::SearchBar::height),
-        table->leftAnchor().constraintEqualTo(root->leftAnchor()),
-        table->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
-        table->rightAnchor().constraintEqualTo(root->rightAnchor()),
-    });
-    screen->tableView = table;
+    fillBelow(*root, table, root->topAnchor(), ui::NavigationBar::height + ui::SearchBar::height);
+    screen->connect({.tableView = table});
     return root;
 }
 
@@ -117,27 +121,17 @@ std::shared_ptr<ui::View> buildCategoryView(const std::shared_ptr<CategoryViewCo
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     auto grid = makeGrid(root->bounds());
-    root->addSubview(grid);
     // The first row starts below the navigation bar rather than under it.
-    grid->translatesAutoresizingMaskIntoConstraints = false;
-    ui::LayoutConstraint::activate({
-        grid->topAnchor().constraintEqualTo(root->safeAreaLayoutGuide().topAnchor(),
-                                            ui::NavigationBar::height),
-        grid->leftAnchor().constraintEqualTo(root->leftAnchor()),
-        grid->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
-        grid->rightAnchor().constraintEqualTo(root->rightAnchor()),
-    });
-    screen->collectionView = grid;
+    fillBelow(*root, grid, root->safeAreaLayoutGuide().topAnchor(), ui::NavigationBar::height);
     auto spinner = makeSpinner(*root);
     root->addSubview(spinner);
-    screen->loadingSpinner = spinner;
+    screen->connect({.collectionView = grid, .loadingSpinner = spinner});
     return root;
 }
 
 } // namespace
 
 void registerSearchScenes(ui::StoryboardDefinition& definition) {
-    CategoryCollectionViewCell::registerNib();
     definition.scenes[SearchViewController::sceneIdentifier] =
         ui::sceneBuiltBy<SearchViewController>(buildSearchView);
     definition.scenes[SearchSuggestionsViewController::sceneIdentifier] =

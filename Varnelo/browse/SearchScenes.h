@@ -9,8 +9,8 @@ namespace varnelo {
 // Adds the search road to a storyboard definition: the scenes "SearchViewController",
 // "SearchSuggestionsViewController" and "CategoryViewController", and the segues
 // "CategorySegue" and "FavoritesSegue" from the search screen to the category screen, both
-// pushed onto the search screen's navigation controller. Also registers the category chip's
-// nib. The grid's nibs must be registered too (registerBrowseNibs). Main queue only.
+// pushed onto the search screen's navigation controller. The nibs of the grid and the category
+// chip must be registered too (registerBrowseNibs). Main queue only.
 void registerSearchScenes(ui::StoryboardDefinition& definition);
 
 } // namespace varnelo

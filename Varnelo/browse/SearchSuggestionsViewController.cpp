@@ -8,6 +8,7 @@
 #include "ui/TableViewCell.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace varnelo {
 
@@ -15,19 +16,34 @@ std::shared_ptr<SearchSuggestionsViewController> SearchSuggestionsViewController
     return std::make_shared<SearchSuggestionsViewController>(Key{});
 }
 
+void SearchSuggestionsViewController::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
+void SearchSuggestionsViewController::setData(std::vector<std::string> data) {
+    assert(dispatch::isMainThread());
+    data_ = std::move(data);
+}
+
+void SearchSuggestionsViewController::setCurrentSearch(std::string currentSearch) {
+    assert(dispatch::isMainThread());
+    currentSearch_ = std::move(currentSearch);
+}
+
 void SearchSuggestionsViewController::reloadTable() {
     dispatch::Queue::main().async(
         [self = std::static_pointer_cast<SearchSuggestionsViewController>(shared_from_this())] {
-            if (auto table = self->tableView.lock())
+            if (auto table = self->tableView())
                 table->reloadData();
         });
 }
 
 void SearchSuggestionsViewController::setSuggestions(
     const std::optional<std::vector<std::string>>& suggestions) {
+    assert(dispatch::isMainThread());
     if (!suggestions)
         return;
-    data = filterBlockedTerms(*suggestions);
+    data_ = filterBlockedTerms(*suggestions);
     reloadTable();
 }
 
@@ -42,25 +58,25 @@ SearchSuggestionsViewController::filterBlockedTerms(const std::vector<std::strin
 }
 
 int SearchSuggestionsViewController::numberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(data.size());
+    return static_cast<int>(data_.size());
 }
 
 std::shared_ptr<ui::TableViewCell>
 SearchSuggestionsViewController::cellForRowAt(ui::TableView&, const ui::IndexPath& indexPath) {
     auto cell = ui::TableViewCell::make();
     cell->setBackgroundColor(graphics::Color::clear());
-    if (!currentSearch.empty())
+    if (!currentSearch_.empty())
         cell->imageView()->setImage(graphics::Image::named(searchImageName));
     // The table reloads a turn after `data` changes, so it may still ask for a row the list
     // no longer has; that row stays blank.
     if (const auto* listed = term(indexPath))
-        setSuggestionTitle(*cell, *listed, currentSearch);
+        setSuggestionTitle(*cell, *listed, currentSearch_);
     return cell;
 }
 
 std::optional<std::string> SearchSuggestionsViewController::titleForHeaderInSection(ui::TableView&,
                                                                                     int) {
-    if (currentSearch.empty())
+    if (currentSearch_.empty())
         return popularSearchesTitle;
     return std::nullopt;
 }
@@ -90,15 +106,15 @@ void SearchSuggestionsViewController::didSelectRowAt(ui::TableView& table,
 
 void SearchSuggestionsViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
     const auto search = std::dynamic_pointer_cast<SearchViewController>(parent());
-    if (search && search->searchController)
-        search->searchController->searchBar()->resignFirstResponder();
+    if (const auto controller = search ? search->searchController() : nullptr)
+        controller->searchBar()->resignFirstResponder();
 }
 
 const std::string* SearchSuggestionsViewController::term(const ui::IndexPath& indexPath) const {
     if (indexPath.section != 0 || indexPath.row() < 0 ||
-        static_cast<size_t>(indexPath.row()) >= data.size())
+        static_cast<size_t>(indexPath.row()) >= data_.size())
         return nullptr;
-    return &data[static_cast<size_t>(indexPath.row())];
+    return &data_[static_cast<size_t>(indexPath.row())];
 }
 
 } // namespace varnelo

@@ -17,7 +17,7 @@ namespace varnelo {
 // the trending terms under "Popular searches" while `currentSearch` is empty, otherwise the
 // service's tag suggestions for it, free of blocked words. Choosing a row hands its term to
 // `suggestionDidSelectHandler`; dragging the list puts the keyboard away. The search screen
-// embeds it, fills `data` and `currentSearch` and removes it again. Main queue only.
+// embeds it, sets its `data` and `currentSearch` and removes it again. Main queue only.
 class SearchSuggestionsViewController : public ui::ViewController,
                                         public ui::TableViewDataSource,
                                         public ui::TableViewDelegate {
@@ -34,13 +34,24 @@ public:
     static std::shared_ptr<SearchSuggestionsViewController> make();
     explicit SearchSuggestionsViewController(Key) {}
 
-    // Outlet.
-    std::weak_ptr<ui::TableView> tableView;
+    // The view the scene builds and connects before the view loads.
+    struct Outlets {
+        std::weak_ptr<ui::TableView> tableView;
+    };
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<ui::TableView> tableView() const {
+        return outlets_.tableView.lock();
+    }
+
     std::function<void(const std::string& term)> suggestionDidSelectHandler;
+
     // The listed terms, in order.
-    std::vector<std::string> data;
+    [[nodiscard]] const std::vector<std::string>& data() const { return data_; }
     // The text of the latest suggestion request; empty while the trending terms are listed.
-    std::string currentSearch;
+    [[nodiscard]] const std::string& currentSearch() const { return currentSearch_; }
+    // What the search screen hands over; the table shows it once reloaded.
+    void setData(std::vector<std::string> data);
+    void setCurrentSearch(std::string currentSearch);
 
     // Reloads the table on a later main-queue turn, when it still exists then.
     void reloadTable();
@@ -64,6 +75,10 @@ public:
 
 private:
     [[nodiscard]] const std::string* term(const ui::IndexPath& indexPath) const;
+
+    Outlets outlets_;
+    std::vector<std::string> data_;
+    std::string currentSearch_;
 };
 
 } // namespace varnelo

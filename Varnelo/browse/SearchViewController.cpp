@@ -6,6 +6,7 @@
 #include "Varnelo/browse/SearchSuggestionsViewController.h"
 #include "Varnelo/service/GifManager.h"
 #include "Varnelo/ui/AttributedTextHelpers.h"
+#include "Varnelo/ui/SceneLayout.h"
 #include "Varnelo/ui/ViewHelpers.h"
 #include "dispatch/Queue.h"
 #include "graphics/Image.h"
@@ -13,11 +14,11 @@
 #include "services/RatingPrompt.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
-#include "ui/Storyboard.h"
 #include "ui/StoryboardSegue.h"
 #include "ui/WeakSelf.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace varnelo {
 namespace {
@@ -28,8 +29,8 @@ template <class Action> void forEachVisiblePlayer(PinterestCollectionView* grid,
         return;
     for (const auto& cell : grid->visibleCells()) {
         const auto gifCell = std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell);
-        if (gifCell && gifCell->player)
-            action(*gifCell->player);
+        if (const auto player = gifCell ? gifCell->player() : nullptr)
+            action(*player);
     }
 }
 
@@ -51,6 +52,10 @@ SearchViewController::SearchViewController(Key) {
     });
 }
 
+void SearchViewController::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
 void SearchViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     definesPresentationContext = true;
@@ -60,7 +65,7 @@ void SearchViewController::viewDidLoad() {
                 self->categoriesDidLoad(std::move(result));
         });
     setupSearchController();
-    auto grid = collectionView.lock();
+    auto grid = collectionView();
     if (grid) {
         grid->loadMoreDataHandler = [weak = ui::weakSelf(this)] {
             if (auto self = weak.lock())
@@ -109,8 +114,8 @@ void SearchViewController::viewDidLayoutSubviews() {
 }
 
 void SearchViewController::placeGridBelowNavigationBar() {
-    const auto grid = collectionView.lock();
-    const auto header = headerView.lock();
+    const auto grid = collectionView();
+    const auto header = headerView();
     if (!grid || !header)
         return;
     // The grid begins where the band does, so its top inset (the band's height) puts the first
@@ -130,19 +135,19 @@ void SearchViewController::prepare(ui::StoryboardSegue& segue,
     if (!destination)
         return;
     if (segue.identifier() == favoritesSegue) {
-        destination->isFavorites = true;
+        destination->setIsFavorites(true);
         destination->setTitle(favoritesTitle);
         return;
     }
-    destination->category = selectedCategory;
-    destination->setTitle(selectedCategory);
+    destination->setCategory(selectedCategory_);
+    destination->setTitle(selectedCategory_);
 }
 
 void SearchViewController::fetchGifs(const std::string& query, bool isLoadMore, ApiEndPoint mode) {
     // The offset is read here, on the main queue where the load-more step writes it, and
     // travels by value: the background step never touches the screen.
     dispatch::Queue::global(dispatch::QualityOfService::background)
-        .async([weak = ui::weakSelf(this), query, isLoadMore, mode, offset = currentOffset] {
+        .async([weak = ui::weakSelf(this), query, isLoadMore, mode, offset = currentOffset_] {
             requestGifs(weak, query, isLoadMore, mode, offset);
         });
 }
@@ -161,11 +166,12 @@ void SearchViewController::requestGifs(const std::weak_ptr<SearchViewController>
 void SearchViewController::gifsDidLoad(const std::optional<GifContent>& page,
                                        const std::optional<foundation::Error>& error,
                                        bool isLoadMore) {
+    assert(dispatch::isMainThread());
     if (error || !page)
         return;
     if (!page->data || page->data->empty()) {
         // An empty later page leaves the items already shown in view.
-        if (auto grid = collectionView.lock(); grid && !isLoadMore)
+        if (auto grid = collectionView(); grid && !isLoadMore)
             grid->setAlpha(0);
         return;
     }
@@ -175,10 +181,10 @@ void SearchViewController::gifsDidLoad(const std::optional<GifContent>& page,
 }
 
 void SearchViewController::showGifs(const std::vector<Content>& items, bool isLoadMore) {
-    auto grid = collectionView.lock();
+    auto grid = collectionView();
     if (grid)
         grid->setData(items, isLoadMore);
-    if (auto spinner = loadingSpinner.lock())
+    if (auto spinner = loadingSpinner())
         spinner->stopAnimating();
     if (grid) {
         ui::View::animate(gridFadeDuration, gridFadeDelay, ui::AnimationOptions{},
@@ -187,32 +193,34 @@ void SearchViewController::showGifs(const std::vector<Content>& items, bool isLo
 }
 
 void SearchViewController::loadMore() {
-    currentOffset += pageSize;
+    currentOffset_ += pageSize;
     fetchGifs("", true, ApiEndPoint::tranding);
 }
 
 void SearchViewController::categoriesDidLoad(std::optional<std::vector<Category>> result) {
-    categories = std::move(result);
+    assert(dispatch::isMainThread());
+    categories_ = std::move(result);
     dispatch::Queue::main().async([weak = ui::weakSelf(this)] {
         auto self = weak.lock();
         if (!self)
             return;
-        if (auto strip = self->categoryCollectionView.lock())
+        if (auto strip = self->categoryCollectionView())
             strip->reloadData();
     });
 }
 
 void SearchViewController::trendingSearchesDidLoad(
     const std::optional<std::vector<std::string>>& terms) {
+    assert(dispatch::isMainThread());
     if (!terms)
         return;
-    trendingTerms.clear();
+    trendingTerms_.clear();
     for (const auto& term : *terms)
-        trendingTerms.push_back("#" + term);
+        trendingTerms_.push_back("#" + term);
 }
 
 void SearchViewController::updateHeaderPosition() {
-    auto header = headerView.lock();
+    auto header = headerView();
     if (!header)
         return;
     const auto navigation = navigationController();
@@ -229,12 +237,11 @@ void SearchViewController::checkRatingPrompt() {
 }
 
 void SearchViewController::playPlayers() {
-    forEachVisiblePlayer(collectionView.lock().get(), [](media::Player& player) { player.play(); });
+    forEachVisiblePlayer(collectionView().get(), [](media::Player& player) { player.play(); });
 }
 
 void SearchViewController::pausePlayers() {
-    forEachVisiblePlayer(collectionView.lock().get(),
-                         [](media::Player& player) { player.pause(); });
+    forEachVisiblePlayer(collectionView().get(), [](media::Player& player) { player.pause(); });
 }
 
 void SearchViewController::observeActivation() {
@@ -247,16 +254,16 @@ void SearchViewController::observeActivation() {
 // The search field and its suggestions.
 
 void SearchViewController::setupSearchController() {
-    searchController = ui::SearchController::make(searchSuggestionsViewController);
-    const auto& bar = searchController->searchBar();
+    searchController_ = ui::SearchController::make(searchSuggestionsViewController_);
+    const auto& bar = searchController_->searchBar();
     bar->delegate = ui::weakSelf(this);
     bar->setPlaceholder(searchPlaceholder);
-    searchController->searchResultsUpdater = ui::weakSelf(this);
+    searchController_->searchResultsUpdater = ui::weakSelf(this);
     definesPresentationContext = true;
-    searchController->obscuresBackgroundDuringPresentation = false;
-    searchController->hidesNavigationBarDuringPresentation = true;
+    searchController_->obscuresBackgroundDuringPresentation = false;
+    searchController_->hidesNavigationBarDuringPresentation = true;
     bar->setTintColor(graphics::Color::white());
-    navigationItem()->searchController = searchController;
+    navigationItem()->searchController = searchController_;
     navigationItem()->hidesSearchBarWhenScrolling = false;
     if (const auto navigation = navigationController()) {
         navigation->navigationBar()->shadowImage = emptyImage();
@@ -274,22 +281,19 @@ bool SearchViewController::hasEmbeddedSuggestions() const {
 void SearchViewController::showSuggestions() {
     if (hasEmbeddedSuggestions())
         return;
-    const auto storyboard = ui::Storyboard::named("Main");
-    searchSuggestionsViewController = std::dynamic_pointer_cast<SearchSuggestionsViewController>(
-        storyboard ? storyboard->instantiateViewController(
-                         SearchSuggestionsViewController::sceneIdentifier)
-                   : nullptr);
-    const auto suggestions = searchSuggestionsViewController;
+    searchSuggestionsViewController_ = scene::instantiate<SearchSuggestionsViewController>(
+        SearchSuggestionsViewController::sceneIdentifier);
+    const auto suggestions = searchSuggestionsViewController_;
     if (!suggestions)
         return;
     const auto self = std::static_pointer_cast<SearchViewController>(shared_from_this());
     addChild(suggestions);
     pinToSafeArea(suggestions->view(), view());
     suggestions->didMove(self);
-    const auto table = suggestions->tableView.lock();
+    const auto table = suggestions->tableView();
     if (table)
         table->setAlpha(0);
-    suggestions->data = trendingTerms;
+    suggestions->setData(trendingTerms_);
     suggestions->reloadTable();
     suggestions->suggestionDidSelectHandler = [weak = ui::weakSelf(this)](const std::string& term) {
         if (auto screen = weak.lock())
@@ -300,10 +304,10 @@ void SearchViewController::showSuggestions() {
 }
 
 void SearchViewController::hideSuggestions() {
-    const auto suggestions = searchSuggestionsViewController;
+    const auto suggestions = searchSuggestionsViewController_;
     if (!suggestions)
         return;
-    if (auto table = suggestions->tableView.lock())
+    if (auto table = suggestions->tableView())
         table->setAlpha(0);
     dispatch::Queue::main().asyncAfter(suggestionsDetachDelay, [suggestions] {
         if (!suggestions->parent())
@@ -319,30 +323,30 @@ void SearchViewController::searchBarTextDidBeginEditing(ui::SearchBar&) {
 }
 
 void SearchViewController::textDidChange(ui::SearchBar&, const std::string& searchText) {
-    if (searchTimer) {
-        searchTimer->invalidate();
-        searchTimer.reset();
+    if (searchTimer_) {
+        searchTimer_->invalidate();
+        searchTimer_.reset();
     }
-    const auto suggestions = searchSuggestionsViewController;
+    const auto suggestions = searchSuggestionsViewController_;
     if (!suggestions)
         return;
     if (searchText.empty()) {
-        suggestions->currentSearch.clear();
-        suggestions->data.clear();
+        suggestions->setCurrentSearch({});
+        suggestions->setData({});
         suggestions->reloadTable();
-        suggestions->data = trendingTerms;
+        suggestions->setData(trendingTerms_);
         suggestions->reloadTable();
         return;
     }
-    searchTimer = foundation::Timer::scheduledTimer(suggestionDelay, false,
-                                                    [suggestions, searchText](foundation::Timer&) {
-                                                        requestSuggestions(suggestions, searchText);
-                                                    });
+    searchTimer_ = foundation::Timer::scheduledTimer(
+        suggestionDelay, false, [suggestions, searchText](foundation::Timer&) {
+            requestSuggestions(suggestions, searchText);
+        });
 }
 
 void SearchViewController::requestSuggestions(
     const std::shared_ptr<SearchSuggestionsViewController>& list, const std::string& text) {
-    list->currentSearch = text;
+    list->setCurrentSearch(text);
     GifManager::getSearchTags(text, [weak = std::weak_ptr(list)](std::vector<std::string> names) {
         if (auto suggestions = weak.lock())
             suggestions->setSuggestions(std::move(names));
@@ -363,7 +367,7 @@ void SearchViewController::suggestionSelected(const std::string& term) {
 }
 
 void SearchViewController::openCategory(const std::string& text) {
-    selectedCategory = searchText(text);
+    selectedCategory_ = searchText(text);
     performSegue(categorySegue, shared_from_this());
 }
 
@@ -376,7 +380,7 @@ std::string SearchViewController::searchText(const std::string& text) {
 // The category strip.
 
 int SearchViewController::numberOfItemsInSection(ui::CollectionView&, int) {
-    return categories ? static_cast<int>(categories->size()) : 0;
+    return categories_ ? static_cast<int>(categories_->size()) : 0;
 }
 
 std::shared_ptr<ui::CollectionViewCell>
@@ -386,9 +390,9 @@ SearchViewController::cellForItemAt(ui::CollectionView& strip, const ui::IndexPa
     if (!chip)
         return cell;
     const auto row = static_cast<size_t>(indexPath.item);
-    if (auto label = chip->categoryLabel.lock(); label && categories && row < categories->size())
-        label->setText((*categories)[row].name);
-    if (auto container = chip->categoryContainer.lock())
+    if (auto label = chip->categoryLabel(); label && categories_ && row < categories_->size())
+        label->setText((*categories_)[row].name);
+    if (auto container = chip->categoryContainer())
         setRandomBackgroundColor(*container);
     return cell;
 }
@@ -406,7 +410,7 @@ SearchViewController::insetForSectionAt(ui::CollectionView&, ui::CollectionViewL
 
 void SearchViewController::willDisplayCell(ui::CollectionView&, ui::CollectionViewCell& cell,
                                            const ui::IndexPath& indexPath) {
-    if (std::find(animatedCells.begin(), animatedCells.end(), indexPath) != animatedCells.end())
+    if (std::find(animatedCells_.begin(), animatedCells_.end(), indexPath) != animatedCells_.end())
         return;
     slideIn(cell, indexPath);
 }
@@ -425,16 +429,16 @@ void SearchViewController::slideIn(ui::CollectionViewCell& cell, const ui::Index
                 chip->setAlpha(1);
                 chip->setTransform(graphics::AffineTransform::identity());
                 if (auto self = weak.lock())
-                    self->animatedCells.push_back(indexPath);
+                    self->animatedCells_.push_back(indexPath);
             });
         });
 }
 
 void SearchViewController::didSelectItemAt(ui::CollectionView&, const ui::IndexPath& indexPath) {
     const auto row = static_cast<size_t>(indexPath.item);
-    selectedCategory.reset();
-    if (categories && row < categories->size())
-        selectedCategory = (*categories)[row].name;
+    selectedCategory_.reset();
+    if (categories_ && row < categories_->size())
+        selectedCategory_ = (*categories_)[row].name;
     performSegue(categorySegue, shared_from_this());
 }
 

@@ -69,26 +69,54 @@ public:
     static std::shared_ptr<SearchViewController> make();
     explicit SearchViewController(Key);
 
-    // Outlets; the scene connects all of them.
-    std::weak_ptr<ui::CollectionView> categoryCollectionView;
-    std::weak_ptr<PinterestCollectionView> collectionView;
-    std::weak_ptr<ui::View> headerView;
-    std::weak_ptr<ui::ActivityIndicatorView> loadingSpinner;
-    std::weak_ptr<ui::Button> favoritesButton;
+    // The views the scene builds; it connects all of them before the view loads.
+    struct Outlets {
+        std::weak_ptr<ui::CollectionView> categoryCollectionView;
+        std::weak_ptr<PinterestCollectionView> collectionView;
+        std::weak_ptr<ui::View> headerView;
+        std::weak_ptr<ui::ActivityIndicatorView> loadingSpinner;
+        std::weak_ptr<ui::Button> favoritesButton;
+    };
+    void connect(Outlets outlets);
+
+    [[nodiscard]] std::shared_ptr<ui::CollectionView> categoryCollectionView() const {
+        return outlets_.categoryCollectionView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<PinterestCollectionView> collectionView() const {
+        return outlets_.collectionView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::View> headerView() const {
+        return outlets_.headerView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::ActivityIndicatorView> loadingSpinner() const {
+        return outlets_.loadingSpinner.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Button> favoritesButton() const {
+        return outlets_.favoritesButton.lock();
+    }
 
     // The category name or search text handed to the category screen.
-    std::optional<std::string> selectedCategory;
-    std::optional<std::vector<Category>> categories;
+    [[nodiscard]] const std::optional<std::string>& selectedCategory() const {
+        return selectedCategory_;
+    }
+    [[nodiscard]] const std::optional<std::vector<Category>>& categories() const {
+        return categories_;
+    }
     // The trending search terms, each with "#" in front.
-    std::vector<std::string> trendingTerms;
-    std::shared_ptr<foundation::Timer> searchTimer;
+    [[nodiscard]] const std::vector<std::string>& trendingTerms() const { return trendingTerms_; }
+    [[nodiscard]] std::shared_ptr<foundation::Timer> searchTimer() const { return searchTimer_; }
     // The trending feed's paging offset: grows by a page per load-more, never reset.
-    std::int64_t currentOffset = 0;
+    [[nodiscard]] std::int64_t currentOffset() const { return currentOffset_; }
     // The strip positions that have played their slide-in.
-    std::vector<ui::IndexPath> animatedCells;
+    [[nodiscard]] const std::vector<ui::IndexPath>& animatedCells() const { return animatedCells_; }
     // The suggestions screen of the latest editing, kept after it was detached.
-    std::shared_ptr<SearchSuggestionsViewController> searchSuggestionsViewController;
-    std::shared_ptr<ui::SearchController> searchController;
+    [[nodiscard]] std::shared_ptr<SearchSuggestionsViewController>
+    searchSuggestionsViewController() const {
+        return searchSuggestionsViewController_;
+    }
+    [[nodiscard]] std::shared_ptr<ui::SearchController> searchController() const {
+        return searchController_;
+    }
 
     // Life cycle.
     void viewDidLoad() override;
@@ -155,6 +183,15 @@ private:
     [[nodiscard]] bool hasEmbeddedSuggestions() const;
     void slideIn(ui::CollectionViewCell& cell, const ui::IndexPath& indexPath);
 
+    Outlets outlets_;
+    std::optional<std::string> selectedCategory_;
+    std::optional<std::vector<Category>> categories_;
+    std::vector<std::string> trendingTerms_;
+    std::shared_ptr<foundation::Timer> searchTimer_;
+    std::int64_t currentOffset_ = 0;
+    std::vector<ui::IndexPath> animatedCells_;
+    std::shared_ptr<SearchSuggestionsViewController> searchSuggestionsViewController_;
+    std::shared_ptr<ui::SearchController> searchController_;
     ActivationObservation activationObservation_;
 };
 

@@ -7,9 +7,13 @@ FooterCollectionReusableView::make(const graphics::Rect& frame) {
     return std::make_shared<FooterCollectionReusableView>(Key{}, frame);
 }
 
+void FooterCollectionReusableView::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
 void FooterCollectionReusableView::awakeFromNib() {
     ui::CollectionReusableView::awakeFromNib();
-    const auto button = moreButton.lock();
+    const auto button = moreButton();
     if (!button)
         return;
     const auto& layer = button->layer();

@@ -19,9 +19,19 @@ public:
     FooterCollectionReusableView(Key, const graphics::Rect& frame)
         : ui::CollectionReusableView(frame) {}
 
-    std::weak_ptr<ui::Button> moreButton;
+    // The view its builder makes and connects before awakeFromNib.
+    struct Outlets {
+        std::weak_ptr<ui::Button> moreButton;
+    };
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<ui::Button> moreButton() const {
+        return outlets_.moreButton.lock();
+    }
 
     void awakeFromNib() override;
+
+private:
+    Outlets outlets_;
 };
 
 } // namespace varnelo

@@ -7,4 +7,8 @@ GifHeaderTitleCollectionViewCell::make(const graphics::Rect& frame) {
     return std::make_shared<GifHeaderTitleCollectionViewCell>(Key{}, frame);
 }
 
+void GifHeaderTitleCollectionViewCell::connect(Outlets outlets) {
+    outlets_ = std::move(outlets);
+}
+
 } // namespace varnelo

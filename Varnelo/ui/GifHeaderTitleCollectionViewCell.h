@@ -18,7 +18,17 @@ public:
     GifHeaderTitleCollectionViewCell(Key, const graphics::Rect& frame)
         : ui::CollectionViewCell(frame) {}
 
-    std::weak_ptr<ui::Label> titleLabel;
+    // The view its builder makes and connects.
+    struct Outlets {
+        std::weak_ptr<ui::Label> titleLabel;
+    };
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<ui::Label> titleLabel() const {
+        return outlets_.titleLabel.lock();
+    }
+
+private:
+    Outlets outlets_;
 };
 
 } // namespace varnelo

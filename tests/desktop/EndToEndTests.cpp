@@ -231,14 +231,14 @@ protected:
 
     [[nodiscard]] static std::shared_ptr<varnelo::PinterestCollectionView> grid() {
         const auto screen = searchScreen();
-        return screen ? screen->collectionView.lock() : nullptr;
+        return screen ? screen->collectionView() : nullptr;
     }
 
     // Where grid cells can be seen: under the header band, over the tab bar.
     [[nodiscard]] static Rect gridWindow() {
         const auto screen = searchScreen();
         const auto shownGrid = grid();
-        const auto header = screen->headerView.lock();
+        const auto header = screen->headerView();
         Rect area = shownGrid->convert(shownGrid->bounds(), nullptr);
         const double top = header ? header->convert(header->bounds(), nullptr).maxY() : 0;
         const double bottom = tabs()->tabBar()->convert(tabs()->tabBar()->bounds(), nullptr).minY();
@@ -277,7 +277,7 @@ protected:
             return false;
         }
         for (const auto& shown : shownNow) {
-            if (!shown.cell->avLayer || !shown.cell->avLayer->isReadyForDisplay()) {
+            if (!shown.cell->avLayer() || !shown.cell->avLayer()->isReadyForDisplay()) {
                 finding = "row " + std::to_string(shown.row) + " has no video ready";
                 return false;
             }
@@ -374,7 +374,7 @@ protected:
                  if (cells.empty())
                      return false;
                  const auto& target = cells.front();
-                 tappedId = grid()->data.at(static_cast<size_t>(target.row)).id;
+                 tappedId = grid()->data().at(static_cast<size_t>(target.row)).id;
                  driver().tap(target.uncovered.center());
                  const auto presented = detail();
                  abandoned = !presented || !presented->gif || presented->gif->id != tappedId;
@@ -433,12 +433,12 @@ protected:
              [this] {
                  const auto screen = searchScreen();
                  if (screen)
-                     driver().tap(*screen->favoritesButton.lock());
+                     driver().tap(*screen->favoritesButton());
                  const auto favorites = favoritesScreen();
-                 const auto list = favorites ? favorites->collectionView.lock() : nullptr;
-                 finding = list ? std::to_string(list->data.size()) + " favourites shown"
+                 const auto list = favorites ? favorites->collectionView() : nullptr;
+                 finding = list ? std::to_string(list->data().size()) + " favourites shown"
                                 : "no favourites screen";
-                 return list && !list->data.empty() && list->data.front().id == tappedId;
+                 return list && !list->data().empty() && list->data().front().id == tappedId;
              }},
         };
     }
@@ -607,7 +607,7 @@ protected:
                                     catalogue::Fault::delay(catalogue::Fault::longestDelaySeconds,
                                                             catalogue::Fault::Target::media));
                     for (const auto& shown : shownCells()) {
-                        const auto& item = grid()->data.at(static_cast<size_t>(shown.row));
+                        const auto& item = grid()->data().at(static_cast<size_t>(shown.row));
                         const auto mp4 = varnelo::renditionField(item, &varnelo::Gif::original,
                                                                  &varnelo::FixedHeight::mp4);
                         const auto cached = varnelo::CacheManager::shared().fileUrl(
@@ -1101,7 +1101,7 @@ protected:
         auto top = navigation ? std::dynamic_pointer_cast<varnelo::CategoryViewController>(
                                     navigation->topViewController())
                               : nullptr;
-        return top && top->isFavorites ? top : nullptr;
+        return top && top->isFavorites() ? top : nullptr;
     }
 
     // Walks the steps in the host's window; the picture of the last frame lands at `path`.

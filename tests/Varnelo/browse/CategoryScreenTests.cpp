@@ -73,18 +73,18 @@ protected:
     // Opens a search-results screen and waits for its first page.
     void openResults(const std::string& text) {
         screen = openCategoryScreen(text);
-        grid = screen->collectionView.lock();
-        ASSERT_TRUE(waitFor([&] { return !grid->data.empty() || noResultsLabels(*screen) > 0; }));
+        grid = screen->collectionView();
+        ASSERT_TRUE(waitFor([&] { return !grid->data().empty() || noResultsLabels(*screen) > 0; }));
         grid->layoutIfNeeded();
     }
     // Scrolls until the grid asks for a further page.
     bool scrollUntilFetching() {
-        for (int step = 0; step < 200 && !grid->isFetchingData; ++step) {
+        for (int step = 0; step < 200 && !grid->isFetchingData(); ++step) {
             const auto centre = grid->convertToWindow(grid->bounds().center());
             driver->drag({centre.x, centre.y + 150}, {centre.x, centre.y - 150}, 4);
             grid->layoutIfNeeded();
         }
-        return grid->isFetchingData;
+        return grid->isFetchingData();
     }
 
     std::shared_ptr<CategoryViewController> screen;
@@ -96,33 +96,33 @@ TEST_F(CategoryScreen, SearchesFirstThenAppendsTrendingPages) {
     const auto results = searchPage("funny");
     ASSERT_FALSE(results.empty());
     EXPECT_LE(results.size(), 85u);
-    EXPECT_EQ(idsOf(grid->data), idsOf(results));
-    EXPECT_FALSE(screen->loadingSpinner.lock()->isAnimating());
+    EXPECT_EQ(idsOf(grid->data()), idsOf(results));
+    EXPECT_FALSE(screen->loadingSpinner()->isAnimating());
 
     ASSERT_TRUE(scrollUntilMoreThan(*grid, results.size()));
-    EXPECT_EQ(screen->currentOffset, 30);
+    EXPECT_EQ(screen->currentOffset(), 30);
     auto expected = results;
     const auto trending = trendingPage(30);
     expected.insert(expected.end(), trending.begin(), trending.end());
-    EXPECT_EQ(idsOf(grid->data), idsOf(expected));
+    EXPECT_EQ(idsOf(grid->data()), idsOf(expected));
     EXPECT_EQ(noResultsLabels(*screen), 0);
 }
 
 TEST_F(CategoryScreen, AFailedFirstPageShowsNoResultsAndStaysHidden) {
     server.failNext(1, catalogue::Fault::httpStatus(500));
     screen = openCategoryScreen("funny");
-    grid = screen->collectionView.lock();
+    grid = screen->collectionView();
     ASSERT_TRUE(waitFor([&] { return noResultsLabels(*screen) == 1; }));
     EXPECT_EQ(grid->alpha(), 0);
-    EXPECT_TRUE(grid->data.empty());
-    EXPECT_FALSE(screen->loadingSpinner.lock()->isAnimating());
+    EXPECT_TRUE(grid->data().empty());
+    EXPECT_FALSE(screen->loadingSpinner()->isAnimating());
 }
 
 // The items still shown and never hidden, not even for a moment, and no label.
 void expectUntouched(CategoryViewController& screen, varnelo::PinterestCollectionView& grid,
                      const std::vector<std::optional<std::string>>& shown) {
     EXPECT_EQ(noResultsLabels(screen), 0);
-    EXPECT_EQ(idsOf(grid.data), shown);
+    EXPECT_EQ(idsOf(grid.data()), shown);
     EXPECT_EQ(grid.alpha(), 1);
     const auto fade =
         std::dynamic_pointer_cast<ui::BasicAnimation>(grid.layer()->animation("opacity"));
@@ -133,16 +133,16 @@ void expectUntouched(CategoryViewController& screen, varnelo::PinterestCollectio
 
 TEST_F(CategoryScreen, AFailedLaterPageFromTheServiceKeepsTheItemsShown) {
     openResults("funny");
-    const auto shown = idsOf(grid->data);
+    const auto shown = idsOf(grid->data());
     dispatch::advance(CategoryViewController::gridFadeDelay + 1);
     server.failNext(1, catalogue::Fault::httpStatus(500));
     // Every answer stops the spinner: started again, its stop marks the failed answer.
-    const auto spinner = screen->loadingSpinner.lock();
+    const auto spinner = screen->loadingSpinner();
     spinner->startAnimating();
     ASSERT_TRUE(scrollUntilFetching());
     ASSERT_TRUE(waitFor([&] { return !spinner->isAnimating(); }));
     expectUntouched(*screen, *grid, shown);
-    EXPECT_EQ(screen->currentOffset, 30);
+    EXPECT_EQ(screen->currentOffset(), 30);
 }
 
 TEST_F(CategoryScreen, ALaterPageThatAddsNothingLeavesTheGridAsItIs) {
@@ -166,7 +166,7 @@ TEST_F(CategoryScreen, ALaterPageThatAddsNothingLeavesTheGridAsItIs) {
         {"blocked search text", funnyItems, std::nullopt, "covid news"},
     };
     openResults("funny");
-    const auto shown = idsOf(grid->data);
+    const auto shown = idsOf(grid->data());
     dispatch::advance(CategoryViewController::gridFadeDelay + 1);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -178,32 +178,32 @@ TEST_F(CategoryScreen, ALaterPageThatAddsNothingLeavesTheGridAsItIs) {
 
 TEST_F(CategoryScreen, AnEmptyFirstPageShowsNoResultsAndAnEmptyGrid) {
     screen = openCategoryScreen(std::nullopt);
-    grid = screen->collectionView.lock();
+    grid = screen->collectionView();
     GifContent empty;
     empty.data.emplace();
     screen->gifsDidLoad(empty, std::nullopt, "funny", false);
     EXPECT_EQ(noResultsLabels(*screen), 1);
-    EXPECT_TRUE(grid->data.empty());
+    EXPECT_TRUE(grid->data().empty());
     EXPECT_TRUE(fadesBackIn(*grid));
 }
 
 TEST_F(CategoryScreen, ABlockedSearchTextShowsNoResults) {
     openResults("COVID news");
     EXPECT_EQ(noResultsLabels(*screen), 1);
-    EXPECT_TRUE(grid->data.empty());
+    EXPECT_TRUE(grid->data().empty());
 
     // Also when the service does answer with items.
     GifContent page;
     page.data = std::vector<Content>{item("1", "funny", "funny")};
     screen->gifsDidLoad(page, std::nullopt, "COVID news", false);
     EXPECT_EQ(noResultsLabels(*screen), 2);
-    EXPECT_TRUE(grid->data.empty());
+    EXPECT_TRUE(grid->data().empty());
 }
 
 TEST_F(CategoryScreen, DropsItemsWhoseTitleAndSlugBothCarryABlockedWord) {
     // Without a text nothing is searched, so only the page below reaches the screen.
     screen = openCategoryScreen(std::nullopt);
-    grid = screen->collectionView.lock();
+    grid = screen->collectionView();
     struct Case {
         Content item;
         bool kept;
@@ -225,7 +225,7 @@ TEST_F(CategoryScreen, DropsItemsWhoseTitleAndSlugBothCarryABlockedWord) {
             kept.push_back(c.item.id);
     }
     screen->gifsDidLoad(page, std::nullopt, "funny", false);
-    EXPECT_EQ(idsOf(grid->data), kept);
+    EXPECT_EQ(idsOf(grid->data()), kept);
     EXPECT_EQ(noResultsLabels(*screen), 0);
 }
 
@@ -265,10 +265,10 @@ TEST_F(CategoryScreen, ListsFavouritesNewestFirstAndReloadsAfterAToggle) {
     ASSERT_TRUE(varnelo::LocalDataManager::save(std::vector{morning, noon}, true));
 
     screen = openCategoryScreen(std::nullopt, true);
-    grid = screen->collectionView.lock();
-    ASSERT_TRUE(waitFor([&] { return grid->data.size() == 2; }));
-    EXPECT_EQ(idsOf(grid->data), (std::vector<std::optional<std::string>>{noon.id, morning.id}));
-    EXPECT_FALSE(screen->loadingSpinner.lock()->isAnimating());
+    grid = screen->collectionView();
+    ASSERT_TRUE(waitFor([&] { return grid->data().size() == 2; }));
+    EXPECT_EQ(idsOf(grid->data()), (std::vector<std::optional<std::string>>{noon.id, morning.id}));
+    EXPECT_FALSE(screen->loadingSpinner()->isAnimating());
     EXPECT_EQ(noResultsLabels(*screen), 0);
 
     grid->presentDetail(ui::IndexPath::make(1, 0));
@@ -283,31 +283,32 @@ TEST_F(CategoryScreen, ListsFavouritesNewestFirstAndReloadsAfterAToggle) {
     ASSERT_TRUE(varnelo::LocalDataManager::save(std::vector{evening}, true));
     detail->favoriteButtonHandler();
     dispatch::mainloop::drain();
-    EXPECT_EQ(idsOf(grid->data),
+    EXPECT_EQ(idsOf(grid->data()),
               (std::vector<std::optional<std::string>>{evening.id, noon.id, morning.id}));
 
     ASSERT_TRUE(varnelo::LocalDataManager::deleteObjects(std::vector{noon}));
     detail->favoriteButtonHandler();
     dispatch::mainloop::drain();
-    EXPECT_EQ(idsOf(grid->data), (std::vector<std::optional<std::string>>{evening.id, morning.id}));
+    EXPECT_EQ(idsOf(grid->data()),
+              (std::vector<std::optional<std::string>>{evening.id, morning.id}));
 }
 
 TEST_F(CategoryScreen, NoFavouritesLeaveAnEmptyGrid) {
     screen = openCategoryScreen(std::nullopt, true);
-    grid = screen->collectionView.lock();
-    ASSERT_TRUE(waitFor([&] { return !screen->loadingSpinner.lock()->isAnimating(); }));
-    EXPECT_TRUE(grid->data.empty());
+    grid = screen->collectionView();
+    ASSERT_TRUE(waitFor([&] { return !screen->loadingSpinner()->isAnimating(); }));
+    EXPECT_TRUE(grid->data().empty());
     EXPECT_EQ(noResultsLabels(*screen), 0);
 }
 
 TEST_F(CategoryScreen, SearchResultsIgnoreFavouriteChanges) {
     openResults("funny");
-    const auto shown = idsOf(grid->data);
+    const auto shown = idsOf(grid->data());
     ASSERT_TRUE(varnelo::LocalDataManager::save(
-        std::vector{favorite(grid->data.front(), "2026-12-13T10:00:00.000Z")}, true));
+        std::vector{favorite(grid->data().front(), "2026-12-13T10:00:00.000Z")}, true));
     grid->requestUpdate();
     dispatch::mainloop::drain();
-    EXPECT_EQ(idsOf(grid->data), shown);
+    EXPECT_EQ(idsOf(grid->data()), shown);
 }
 
 TEST_F(CategoryScreen, NoResultsAndTheTitleReadOnTheBlackScreen) {

@@ -28,12 +28,12 @@ protected:
         return foundation::Url::fileUrl(catalogueMedia / id / "w200.mp4");
     }
     bool waitForVideo() {
-        return dispatch::mainloop::runUntil([this] { return cell->avLayer != nullptr; });
+        return dispatch::mainloop::runUntil([this] { return cell->avLayer() != nullptr; });
     }
     // The video layers in the player container (its subviews' layers are there too).
     size_t videoLayers() const {
         size_t count = 0;
-        for (const auto& layer : cell->playerContainer.lock()->layer()->sublayers())
+        for (const auto& layer : cell->playerContainer()->layer()->sublayers())
             count += std::dynamic_pointer_cast<media::PlayerLayer>(layer) ? 1 : 0;
         return count;
     }
@@ -42,15 +42,15 @@ protected:
 };
 
 TEST_F(GridCell, ItsNibConnectsAndStylesTheContainers) {
-    const auto container = cell->containerView.lock();
-    const auto players = cell->playerContainer.lock();
-    ASSERT_TRUE(container && players && cell->thumbnailView.lock());
+    const auto container = cell->containerView();
+    const auto players = cell->playerContainer();
+    ASSERT_TRUE(container && players && cell->thumbnailView());
     EXPECT_EQ(container->backgroundColor(), graphics::Color::darkGray());
     EXPECT_EQ(container->layer()->cornerRadius(), 6.5);
     EXPECT_EQ(players->layer()->cornerRadius(), 6.5);
     EXPECT_TRUE(players->layer()->masksToBounds());
-    EXPECT_FALSE(cell->player);
-    EXPECT_FALSE(cell->playerItem);
+    EXPECT_FALSE(cell->player());
+    EXPECT_FALSE(cell->playerItem());
 
     cell->setFrame(graphics::Rect::make(0, 0, 170, 120));
     cell->layoutIfNeeded();
@@ -61,16 +61,16 @@ TEST_F(GridCell, PlaysALocalVideoFilledIntoItsContainerAndLoopsIt) {
     cell->setFrame(graphics::Rect::make(0, 0, 170, 120));
     cell->layoutIfNeeded();
     cell->play(video("vn01card"));
-    ASSERT_TRUE(cell->player && cell->playerItem);
-    EXPECT_EQ(cell->player->actionAtItemEnd(), media::ActionAtItemEnd::none);
+    ASSERT_TRUE(cell->player() && cell->playerItem());
+    EXPECT_EQ(cell->player()->actionAtItemEnd(), media::ActionAtItemEnd::none);
     ASSERT_TRUE(waitForVideo());
 
-    const auto players = cell->playerContainer.lock();
-    EXPECT_EQ(cell->avLayer->superlayer(), players->layer());
-    EXPECT_EQ(cell->avLayer->frame(), players->bounds());
-    EXPECT_EQ(cell->avLayer->videoGravity(), media::VideoGravity::resizeAspectFill);
-    EXPECT_EQ(cell->avLayer->player(), cell->player);
-    EXPECT_EQ(cell->player->rate(), 1);
+    const auto players = cell->playerContainer();
+    EXPECT_EQ(cell->avLayer()->superlayer(), players->layer());
+    EXPECT_EQ(cell->avLayer()->frame(), players->bounds());
+    EXPECT_EQ(cell->avLayer()->videoGravity(), media::VideoGravity::resizeAspectFill);
+    EXPECT_EQ(cell->avLayer()->player(), cell->player());
+    EXPECT_EQ(cell->player()->rate(), 1);
     EXPECT_EQ(cell->alpha(), 1);
 
     // Past the end of the 1.5 s video it starts again from the beginning, again and again.
@@ -78,8 +78,8 @@ TEST_F(GridCell, PlaysALocalVideoFilledIntoItsContainerAndLoopsIt) {
         SCOPED_TRACE(pass);
         dispatch::advance(1.6);
         dispatch::mainloop::drain();
-        EXPECT_EQ(cell->player->rate(), 1);
-        EXPECT_LT(cell->player->currentTime(), 0.5);
+        EXPECT_EQ(cell->player()->rate(), 1);
+        EXPECT_LT(cell->player()->currentTime(), 0.5);
     }
 }
 
@@ -89,33 +89,33 @@ TEST_F(GridCell, AFileThatIsNoVideoFailsWithAConsoleLine) {
     foundation::Console::Capture console;
     cell->play(foundation::Url::fileUrl(notVideo));
     ASSERT_TRUE(dispatch::mainloop::runUntil(
-        [&] { return cell->playerItem->status() == media::PlayerItemStatus::failed; }));
+        [&] { return cell->playerItem()->status() == media::PlayerItemStatus::failed; }));
     testsupport::waitUntilSettled();
 
     const auto lines = console.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("failed to play cause ", 0), 0u) << lines[0];
     EXPECT_GT(lines[0].size(), std::string("failed to play cause ").size());
-    EXPECT_FALSE(cell->avLayer);
-    EXPECT_EQ(cell->containerView.lock()->backgroundColor(), graphics::Color::darkGray());
+    EXPECT_FALSE(cell->avLayer());
+    EXPECT_EQ(cell->containerView()->backgroundColor(), graphics::Color::darkGray());
 }
 
 TEST_F(GridCell, ReuseStopsTheVideoAndTakesItsLayerAway) {
     cell->play(video("vn01card"));
     ASSERT_TRUE(waitForVideo());
-    const auto player = cell->player;
-    const auto layer = cell->avLayer;
+    const auto player = cell->player();
+    const auto layer = cell->avLayer();
     const auto before = cell->configuration();
 
     cell->prepareForReuse();
     EXPECT_EQ(cell->configuration(), before + 1);
-    EXPECT_FALSE(cell->player || cell->playerItem || cell->avLayer || cell->observer);
+    EXPECT_FALSE(cell->player() || cell->playerItem() || cell->avLayer() || cell->observer());
     EXPECT_EQ(player->currentItem(), nullptr);
     EXPECT_EQ(layer->superlayer(), nullptr);
     EXPECT_EQ(videoLayers(), 0u);
     dispatch::advance(3);
     dispatch::mainloop::drain();
-    EXPECT_FALSE(cell->player);
+    EXPECT_FALSE(cell->player());
 }
 
 TEST_F(GridCell, AnItemLetGoOfBeforeItIsReadyNeverReachesTheCell) {
@@ -133,17 +133,17 @@ TEST_F(GridCell, AnItemLetGoOfBeforeItIsReadyNeverReachesTheCell) {
         SCOPED_TRACE(testCase.name);
         cell->prepareForReuse();
         cell->play(video("vn01card"));
-        const auto abandoned = cell->playerItem;
+        const auto abandoned = cell->playerItem();
         testCase.letGo(*cell);
         testsupport::waitUntilSettled();
         ASSERT_EQ(abandoned->status(), media::PlayerItemStatus::readyToPlay);
         if (testCase.playsAgain) {
             ASSERT_TRUE(waitForVideo());
-            EXPECT_NE(cell->playerItem, abandoned);
-            EXPECT_EQ(cell->avLayer->player()->currentItem(), cell->playerItem);
+            EXPECT_NE(cell->playerItem(), abandoned);
+            EXPECT_EQ(cell->avLayer()->player()->currentItem(), cell->playerItem());
             EXPECT_EQ(videoLayers(), 1u);
         } else {
-            EXPECT_FALSE(cell->avLayer);
+            EXPECT_FALSE(cell->avLayer());
             EXPECT_EQ(videoLayers(), 0u);
         }
     }

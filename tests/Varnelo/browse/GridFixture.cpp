@@ -76,9 +76,9 @@ std::string GridScreen::cachedFileName(const varnelo::Content& item) const {
 std::string GridScreen::playedAddress(int row) const {
     const auto cell = std::dynamic_pointer_cast<GifImageCollectionViewCell>(
         grid->cellForItem(ui::IndexPath::make(row, 0)));
-    if (!cell || !cell->playerItem)
+    if (!cell || !cell->playerItem())
         return "";
-    return cell->playerItem->asset()->url().absoluteString();
+    return cell->playerItem()->asset()->url().absoluteString();
 }
 
 bool GridScreen::waitForVisibleCellsToPlay() {

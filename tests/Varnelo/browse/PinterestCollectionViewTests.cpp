@@ -1,8 +1,8 @@
 #include "BrowsingSetUp.h"
 #include "GridFixture.h"
-#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestLayout.h"
+#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/media/CacheManager.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
@@ -40,7 +40,7 @@ TEST_F(GridScreen, StaysHiddenUntilAFirstPageFadesItIn) {
 
     const auto items = trendingPage(0);
     grid->setData(items, false);
-    EXPECT_EQ(idsOf(grid->data), idsOf(items));
+    EXPECT_EQ(idsOf(grid->data()), idsOf(items));
     EXPECT_EQ(grid->alpha(), 1);
     const auto fade =
         std::dynamic_pointer_cast<ui::BasicAnimation>(grid->layer()->animation("opacity"));
@@ -70,8 +70,8 @@ TEST_F(GridScreen, ScrollingIsOffUntilTheInsertionHasFinished) {
     const auto next = trendingPage(30);
     grid->setData(next, true);
     EXPECT_FALSE(grid->isScrollEnabled());
-    ASSERT_EQ(grid->data.size(), 60u);
-    EXPECT_EQ(grid->data[30].id, next[0].id);
+    ASSERT_EQ(grid->data().size(), 60u);
+    EXPECT_EQ(grid->data()[30].id, next[0].id);
     // The rows already shown stay where they were, in the same cells.
     EXPECT_EQ(grid->visibleCells(), before);
     dispatch::mainloop::drain();
@@ -90,7 +90,7 @@ TEST_F(GridScreen, ReplacingScrollsToTheTopAndShowsOnlyTheNewItems) {
     dispatch::mainloop::drain();
     // Back at the first item's top, inside its padding.
     EXPECT_LE(grid->contentOffset().y, 4.5);
-    EXPECT_EQ(idsOf(grid->data), idsOf(next));
+    EXPECT_EQ(idsOf(grid->data()), idsOf(next));
     ASSERT_TRUE(waitForVisibleCellsToPlay());
     for (const auto& path : grid->indexPathsForVisibleItems()) {
         SCOPED_TRACE(path.item);
@@ -108,7 +108,7 @@ TEST_F(GridScreen, AGridNotYetLaidOutTakesPagesToo) {
     offScreen->setData(second, true);
     offScreen->setData(first, false);
     dispatch::mainloop::drain();
-    EXPECT_EQ(idsOf(offScreen->data), idsOf(first));
+    EXPECT_EQ(idsOf(offScreen->data()), idsOf(first));
     offScreen->layoutIfNeeded();
     EXPECT_FALSE(offScreen->visibleCells().empty());
 }
@@ -116,12 +116,14 @@ TEST_F(GridScreen, AGridNotYetLaidOutTakesPagesToo) {
 TEST_F(GridScreen, ReplacingWithNothingEmptiesTheGridAndReleasesTheLatch) {
     grid->setData(trendingPage(0), false);
     dispatch::mainloop::drain();
-    grid->isFetchingData = true;
+    // A page asked for and not answered yet.
+    ASSERT_TRUE(scrollUntilShown(15));
+    ASSERT_TRUE(grid->isFetchingData());
     grid->setAlpha(0.3);
 
     grid->setData(std::vector<Content>{}, false);
-    EXPECT_TRUE(grid->data.empty());
-    EXPECT_FALSE(grid->isFetchingData);
+    EXPECT_TRUE(grid->data().empty());
+    EXPECT_FALSE(grid->isFetchingData());
     EXPECT_TRUE(grid->isScrollEnabled());
     EXPECT_EQ(grid->alpha(), 1);
     dispatch::mainloop::drain();
@@ -137,16 +139,16 @@ TEST_F(GridScreen, AsksForMoreOnceAtTheRowFifteenBeforeTheEnd) {
 
     ASSERT_TRUE(scrollUntilShown(15));
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(grid->isFetchingData);
+    EXPECT_TRUE(grid->isFetchingData());
     // Back up and down again while the page is loading: no second call.
     dragUp(-1200);
     ASSERT_TRUE(scrollUntilShown(15));
     EXPECT_EQ(asked, 1);
 
     grid->setData(trendingPage(30), true);
-    EXPECT_TRUE(grid->isFetchingData);
+    EXPECT_TRUE(grid->isFetchingData());
     dispatch::mainloop::drain();
-    EXPECT_FALSE(grid->isFetchingData);
+    EXPECT_FALSE(grid->isFetchingData());
     ASSERT_TRUE(scrollUntilShown(45));
     EXPECT_EQ(asked, 2);
 }
@@ -162,12 +164,11 @@ TEST_F(GridScreen, ShortListsAskAsTheCountSays) {
         SCOPED_TRACE(testCase.items);
         int asked = 0;
         grid->loadMoreDataHandler = [&] { ++asked; };
-        grid->isFetchingData = false;
         grid->setData(firstItems(items, testCase.items), false);
         grid->layoutIfNeeded();
         // The rows these lists ask at are on the first screen: no scrolling needed.
         EXPECT_EQ(asked, testCase.asked);
-        EXPECT_EQ(grid->isFetchingData, testCase.asked > 0);
+        EXPECT_EQ(grid->isFetchingData(), testCase.asked > 0);
         dispatch::mainloop::drain();
     }
 }
@@ -175,7 +176,7 @@ TEST_F(GridScreen, ShortListsAskAsTheCountSays) {
 TEST_F(GridScreen, TheLatchIsSetEvenWithoutAHandler) {
     grid->setData(firstItems(trendingPage(0), 15), false);
     grid->layoutIfNeeded();
-    EXPECT_TRUE(grid->isFetchingData);
+    EXPECT_TRUE(grid->isFetchingData());
 }
 
 TEST_F(GridScreen, CellsPlayTheirCachedFile) {
@@ -194,9 +195,9 @@ TEST_F(GridScreen, CellsPlayTheirCachedFile) {
 
     const auto cell = std::dynamic_pointer_cast<GifImageCollectionViewCell>(
         grid->cellForItem(ui::IndexPath::make(0, 0)));
-    ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return cell->avLayer != nullptr; }));
-    EXPECT_EQ(cell->avLayer->superlayer(), cell->playerContainer.lock()->layer());
-    EXPECT_EQ(cell->playerContainer.lock()->backgroundColor(), graphics::Color::clear());
+    ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return cell->avLayer() != nullptr; }));
+    EXPECT_EQ(cell->avLayer()->superlayer(), cell->playerContainer()->layer());
+    EXPECT_EQ(cell->playerContainer()->backgroundColor(), graphics::Color::clear());
 }
 
 TEST_F(GridScreen, CellsStreamTheRemoteFileWhenTheDownloadFails) {
@@ -261,7 +262,9 @@ TEST_F(GridScreen, TappingACellPresentsTheDetailOverItWithACopyOfTheItem) {
     EXPECT_EQ(detail->storyboardIdentifier(), "GifDetailViewController");
     ASSERT_TRUE(detail->gif);
     EXPECT_EQ(*detail->gif, items[3]);
-    grid->data[3].title = "changed afterwards";
+    auto changed = items;
+    changed[3].title = "changed afterwards";
+    grid->setData(changed, false);
     EXPECT_EQ(detail->gif->title, items[3].title);
 
     ASSERT_TRUE(detail->favoriteButtonHandler);
@@ -317,7 +320,7 @@ TEST_F(GridScreen, ItemHeightsComeFromTheOriginalRendition) {
             item.images->original.emplace();
             item.images->original->height = testCase.originalHeight;
         }
-        grid->data = {item};
+        grid->setData(std::vector<Content>{item}, false);
         ui::Device::current().setUserInterfaceIdiom(testCase.idiom);
         EXPECT_DOUBLE_EQ(grid->heightForItem(ui::IndexPath::make(0, 0)), testCase.height);
     }

@@ -64,14 +64,14 @@ TEST_F(ProfileScreen, GridStaysEmptyAndAsksForNothing) {
     ASSERT_TRUE(grid->didTapItemHandler);
     grid->scrollBy({0, 400}, 4);
     layOut();
-    EXPECT_TRUE(grid->data.empty());
+    EXPECT_TRUE(grid->data().empty());
     EXPECT_EQ(grid->numberOfItemsInSection(*grid, 0), 0);
     EXPECT_TRUE(grid->visibleCells().empty());
-    EXPECT_FALSE(grid->isFetchingData);
+    EXPECT_FALSE(grid->isFetchingData());
 
     grid->loadMoreDataHandler();
     dispatch::mainloop::drain();
-    EXPECT_TRUE(grid->data.empty());
+    EXPECT_TRUE(grid->data().empty());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_FALSE(navigation->presentedViewController());
 }

@@ -46,18 +46,19 @@ void SearchRoad::openSearchScreen() {
     dispatch::mainloop::drain();
     driver.emplace(window);
     ASSERT_TRUE(waitFor([this] {
-        auto grid = search->collectionView.lock();
-        return grid && !grid->data.empty() && search->categories && !search->trendingTerms.empty();
+        auto grid = search->collectionView();
+        return grid && !grid->data().empty() && search->categories() &&
+               !search->trendingTerms().empty();
     })) << driver->dump();
-    search->collectionView.lock()->layoutIfNeeded();
+    search->collectionView()->layoutIfNeeded();
 }
 
 std::shared_ptr<varnelo::CategoryViewController>
 SearchRoad::openCategoryScreen(std::optional<std::string> category, bool isFavorites) {
     auto screen = std::dynamic_pointer_cast<varnelo::CategoryViewController>(
         ui::Storyboard::named("Main")->instantiateViewController("CategoryViewController"));
-    screen->category = category;
-    screen->isFavorites = isFavorites;
+    screen->setCategory(category);
+    screen->setIsFavorites(isFavorites);
     screen->setTitle(isFavorites ? std::optional<std::string>("Favorites") : category);
     if (!navigation) {
         navigation = ui::NavigationController::make(screen);
@@ -82,18 +83,18 @@ bool SearchRoad::waitFor(const std::function<bool()>& predicate) {
 }
 
 bool SearchRoad::scrollUntilMoreThan(varnelo::PinterestCollectionView& grid, size_t count) {
-    for (int step = 0; step < 200 && grid.data.size() <= count; ++step) {
+    for (int step = 0; step < 200 && grid.data().size() <= count; ++step) {
         const auto centre = grid.convertToWindow(grid.bounds().center());
         driver->drag({centre.x, centre.y + 150}, {centre.x, centre.y - 150}, 4);
         grid.layoutIfNeeded();
-        if (grid.isFetchingData && !waitFor([&] { return grid.data.size() > count; }))
+        if (grid.isFetchingData() && !waitFor([&] { return grid.data().size() > count; }))
             break;
     }
-    return grid.data.size() > count;
+    return grid.data().size() > count;
 }
 
 void SearchRoad::beginEditing() {
-    const auto field = search->searchController->searchBar()->searchTextField();
+    const auto field = search->searchController()->searchBar()->searchTextField();
     ASSERT_TRUE(driver->tap(*field)) << driver->dump();
 }
 

@@ -30,36 +30,36 @@ std::vector<Content> joined(std::vector<Content> first, const std::vector<Conten
 
 TEST_F(SearchRoad, LoadsCategoriesFirstTrendingPageAndTrendingTerms) {
     openSearchScreen();
-    const auto grid = search->collectionView.lock();
-    EXPECT_EQ(idsOf(grid->data), idsOf(trendingPage(0)));
-    EXPECT_EQ(search->currentOffset, 0);
+    const auto grid = search->collectionView();
+    EXPECT_EQ(idsOf(grid->data()), idsOf(trendingPage(0)));
+    EXPECT_EQ(search->currentOffset(), 0);
     EXPECT_EQ(grid->contentInset().top, SearchViewController::gridTopInset);
-    EXPECT_FALSE(search->loadingSpinner.lock()->isAnimating());
-    EXPECT_FALSE(search->categories->empty());
-    for (const auto& term : search->trendingTerms)
+    EXPECT_FALSE(search->loadingSpinner()->isAnimating());
+    EXPECT_FALSE(search->categories()->empty());
+    for (const auto& term : search->trendingTerms())
         EXPECT_EQ(term.front(), '#') << term;
-    EXPECT_EQ(search->searchController->searchBar()->placeholder(), "Search GIPHY");
+    EXPECT_EQ(search->searchController()->searchBar()->placeholder(), "Search GIPHY");
 
     EXPECT_EQ(grid->alpha(), 1);
 }
 
 TEST_F(SearchRoad, PagesTheTrendingFeedByThirtyAsTheUserScrolls) {
     openSearchScreen();
-    const auto grid = search->collectionView.lock();
+    const auto grid = search->collectionView();
     ASSERT_TRUE(scrollUntilMoreThan(*grid, 30));
-    EXPECT_EQ(search->currentOffset, 30);
-    EXPECT_EQ(idsOf(grid->data), idsOf(joined(trendingPage(0), trendingPage(30))));
+    EXPECT_EQ(search->currentOffset(), 30);
+    EXPECT_EQ(idsOf(grid->data()), idsOf(joined(trendingPage(0), trendingPage(30))));
 
     ASSERT_TRUE(scrollUntilMoreThan(*grid, 60));
-    EXPECT_EQ(search->currentOffset, 60);
-    EXPECT_EQ(idsOf(grid->data),
+    EXPECT_EQ(search->currentOffset(), 60);
+    EXPECT_EQ(idsOf(grid->data()),
               idsOf(joined(joined(trendingPage(0), trendingPage(30)), trendingPage(60))));
 }
 
 TEST_F(SearchRoad, KeepsTheHeaderBandUnderTheNavigationBarWhileScrolling) {
     openSearchScreen();
-    const auto grid = search->collectionView.lock();
-    const auto header = search->headerView.lock();
+    const auto grid = search->collectionView();
+    const auto header = search->headerView();
     header->setFrame(graphics::Rect::make(0, 500, header->frame().width(), 110));
     driver->scroll(*grid, {0, 300});
     EXPECT_EQ(header->frame().minY(), navigation->navigationBar()->frame().maxY());
@@ -68,8 +68,8 @@ TEST_F(SearchRoad, KeepsTheHeaderBandUnderTheNavigationBarWhileScrolling) {
 
 TEST_F(SearchRoad, AtRestTheFirstRowLiesFullyBelowTheBand) {
     openSearchScreen();
-    const auto grid = search->collectionView.lock();
-    const auto header = search->headerView.lock();
+    const auto grid = search->collectionView();
+    const auto header = search->headerView();
     window->layoutIfNeeded();
     const double barBottom =
         navigation->navigationBar()->convert(navigation->navigationBar()->bounds(), nullptr).maxY();
@@ -102,20 +102,20 @@ TEST_F(SearchRoad, ALaterPageThatFailsOrIsEmptyKeepsTheItemsShown) {
         {"no list", varnelo::GifContent{}, std::nullopt},
     };
     openSearchScreen();
-    const auto grid = search->collectionView.lock();
-    const auto shown = idsOf(grid->data);
+    const auto grid = search->collectionView();
+    const auto shown = idsOf(grid->data());
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         search->gifsDidLoad(test.page, test.error, true);
         dispatch::mainloop::drain();
         EXPECT_EQ(grid->alpha(), 1);
-        EXPECT_EQ(idsOf(grid->data), shown);
+        EXPECT_EQ(idsOf(grid->data()), shown);
     }
 }
 
 TEST_F(SearchRoad, AnEmptyFirstPageHidesTheGrid) {
     openSearchScreen();
-    const auto grid = search->collectionView.lock();
+    const auto grid = search->collectionView();
     varnelo::GifContent empty;
     empty.data.emplace();
     search->gifsDidLoad(empty, std::nullopt, false);
@@ -124,15 +124,15 @@ TEST_F(SearchRoad, AnEmptyFirstPageHidesTheGrid) {
 
 TEST_F(SearchRoad, StripChipsSlideInOncePerPosition) {
     openSearchScreen();
-    const auto strip = search->categoryCollectionView.lock();
+    const auto strip = search->categoryCollectionView();
     strip->layoutIfNeeded();
     dispatch::mainloop::drain();
     const auto first = std::dynamic_pointer_cast<CategoryCollectionViewCell>(
         strip->cellForItem(ui::IndexPath::make(0, 0)));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->frame().size, (graphics::Size{135, 60}));
-    EXPECT_EQ(first->categoryLabel.lock()->text(), search->categories->front().name);
-    const auto colour = first->categoryContainer.lock()->backgroundColor();
+    EXPECT_EQ(first->categoryLabel()->text(), search->categories()->front().name);
+    const auto colour = first->categoryContainer()->backgroundColor();
     ASSERT_TRUE(colour);
     EXPECT_TRUE(std::any_of(varnelo::backgroundPalette.begin(), varnelo::backgroundPalette.end(),
                             [&](auto value) { return varnelo::paletteColor(value) == *colour; }));
@@ -146,7 +146,7 @@ TEST_F(SearchRoad, StripChipsSlideInOncePerPosition) {
     EXPECT_TRUE(first->transform().isIdentity());
     dispatch::advance(1.0);
 
-    const auto shownAtFirst = search->animatedCells;
+    const auto shownAtFirst = search->animatedCells();
     ASSERT_FALSE(shownAtFirst.empty());
     driver->scroll(*strip, {1200, 0});
     dispatch::advance(1.0);
@@ -158,13 +158,14 @@ TEST_F(SearchRoad, StripChipsSlideInOncePerPosition) {
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->layer()->animation("transform"));
     EXPECT_EQ(again->alpha(), 1);
-    for (const auto& path : search->animatedCells)
-        EXPECT_EQ(std::count(search->animatedCells.begin(), search->animatedCells.end(), path), 1);
+    const auto& animated = search->animatedCells();
+    for (const auto& path : animated)
+        EXPECT_EQ(std::count(animated.begin(), animated.end(), path), 1);
 }
 
 TEST_F(SearchRoad, AChipOpensTheCategoryScreenWithItsName) {
     openSearchScreen();
-    const auto strip = search->categoryCollectionView.lock();
+    const auto strip = search->categoryCollectionView();
     strip->layoutIfNeeded();
     dispatch::mainloop::drain();
     const auto chip = strip->cellForItem(ui::IndexPath::make(1, 0));
@@ -172,20 +173,30 @@ TEST_F(SearchRoad, AChipOpensTheCategoryScreenWithItsName) {
     ASSERT_TRUE(driver->tap(*chip)) << driver->dump();
     const auto category = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
     ASSERT_TRUE(category);
-    EXPECT_EQ(category->category, (*search->categories)[1].name);
-    EXPECT_EQ(category->title(), (*search->categories)[1].name);
-    EXPECT_FALSE(category->isFavorites);
+    EXPECT_EQ(category->category(), (*search->categories())[1].name);
+    EXPECT_EQ(category->title(), (*search->categories())[1].name);
+    EXPECT_FALSE(category->isFavorites());
 }
 
 TEST_F(SearchRoad, TheHeartOpensTheFavourites) {
     openSearchScreen();
-    search->selectedCategory = "cats";
-    ASSERT_TRUE(driver->tap(*search->favoritesButton.lock())) << driver->dump();
+    // A category chosen earlier stays behind.
+    const auto strip = search->categoryCollectionView();
+    strip->layoutIfNeeded();
+    dispatch::mainloop::drain();
+    const auto chip = strip->cellForItem(ui::IndexPath::make(0, 0));
+    ASSERT_TRUE(chip);
+    ASSERT_TRUE(driver->tap(*chip)) << driver->dump();
+    ASSERT_TRUE(std::dynamic_pointer_cast<CategoryViewController>(topScreen()));
+    navigation->popViewController(false);
+    dispatch::mainloop::drain();
+    ASSERT_TRUE(search->selectedCategory());
+    ASSERT_TRUE(driver->tap(*search->favoritesButton())) << driver->dump();
     const auto favorites = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
     ASSERT_TRUE(favorites);
-    EXPECT_TRUE(favorites->isFavorites);
+    EXPECT_TRUE(favorites->isFavorites());
     EXPECT_EQ(favorites->title(), "Favorites");
-    EXPECT_FALSE(favorites->category);
+    EXPECT_FALSE(favorites->category());
 }
 
 // Waits until every visible grid cell has a player.
@@ -194,7 +205,7 @@ bool playersReady(SearchRoad& road, varnelo::PinterestCollectionView& grid) {
         const auto cells = grid.visibleCells();
         return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const auto& cell) {
             const auto gif = std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell);
-            return gif && gif->player;
+            return gif && gif->player();
         });
     });
 }
@@ -203,18 +214,18 @@ std::vector<double> playerRates(varnelo::PinterestCollectionView& grid) {
     std::vector<double> rates;
     for (const auto& cell : grid.visibleCells())
         rates.push_back(
-            std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player->rate());
+            std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player()->rate());
     return rates;
 }
 
 void pauseAll(varnelo::PinterestCollectionView& grid) {
     for (const auto& cell : grid.visibleCells())
-        std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player->pause();
+        std::dynamic_pointer_cast<GifImageCollectionViewCell>(cell)->player()->pause();
 }
 
 TEST_F(SearchRoad, PlayersFollowAppearanceAndActivationThroughOneObservation) {
     openSearchScreen();
-    const auto grid = search->collectionView.lock();
+    const auto grid = search->collectionView();
     ASSERT_TRUE(playersReady(*this, *grid));
     const auto count = grid->visibleCells().size();
     const std::vector<double> playing(count, 1.0);

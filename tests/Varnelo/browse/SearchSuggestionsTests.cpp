@@ -18,7 +18,7 @@ using varnelo::SearchSuggestionsViewController;
 using varnelo::SearchViewController;
 
 std::vector<std::string> shownRows(SearchSuggestionsViewController& suggestions) {
-    const auto table = suggestions.tableView.lock();
+    const auto table = suggestions.tableView();
     table->layoutIfNeeded();
     std::vector<std::string> rows;
     for (const auto& path : table->indexPathsForVisibleRows())
@@ -41,7 +41,7 @@ protected:
         beginEditing();
         suggestions = embeddedSuggestions();
         ASSERT_TRUE(suggestions);
-        table = suggestions->tableView.lock();
+        table = suggestions->tableView();
     }
 
     // Types the text a character at a time, `gap` seconds apart on the main clock.
@@ -53,7 +53,8 @@ protected:
     }
     bool waitForSuggestionsOf(const std::string& text) {
         return waitFor([&] {
-            return suggestions->currentSearch == text && suggestions->data != search->trendingTerms;
+            return suggestions->currentSearch() == text &&
+                   suggestions->data() != search->trendingTerms();
         });
     }
 
@@ -62,8 +63,8 @@ protected:
 };
 
 TEST_F(Suggestions, EditingListsTheTrendingTermsUnderPopularSearches) {
-    EXPECT_EQ(suggestions->data, search->trendingTerms);
-    EXPECT_EQ(suggestions->currentSearch, "");
+    EXPECT_EQ(suggestions->data(), search->trendingTerms());
+    EXPECT_EQ(suggestions->currentSearch(), "");
     EXPECT_EQ(table->alpha(), 1);
     const auto fade = table->layer()->animation("opacity");
     ASSERT_TRUE(fade);
@@ -72,7 +73,7 @@ TEST_F(Suggestions, EditingListsTheTrendingTermsUnderPopularSearches) {
 
     const auto rows = shownRows(*suggestions);
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(rows.front(), varnelo::lowercased(search->trendingTerms.front()));
+    EXPECT_EQ(rows.front(), varnelo::lowercased(search->trendingTerms().front()));
     EXPECT_FALSE(table->cellForRow(ui::IndexPath::make(0, 0))->imageView()->image());
     const auto header =
         std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->headerView(0));
@@ -94,12 +95,12 @@ TEST_F(Suggestions, EditingListsTheTrendingTermsUnderPopularSearches) {
 TEST_F(Suggestions, TypingFasterThanTheDelayAsksOnceForTheWholeText) {
     typeSlowly("fun", 0.2);
     // 0.2 s after the last character: no request has gone out, not even for "f".
-    EXPECT_EQ(suggestions->currentSearch, "");
+    EXPECT_EQ(suggestions->currentSearch(), "");
     dispatch::advance(0.1);
-    EXPECT_EQ(suggestions->currentSearch, "fun");
+    EXPECT_EQ(suggestions->currentSearch(), "fun");
     ASSERT_TRUE(waitForSuggestionsOf("fun"));
-    ASSERT_FALSE(suggestions->data.empty());
-    for (const auto& term : suggestions->data)
+    ASSERT_FALSE(suggestions->data().empty());
+    for (const auto& term : suggestions->data())
         EXPECT_TRUE(varnelo::containsNoBlockedWord(varnelo::lowercased(term))) << term;
 
     dispatch::mainloop::drain();
@@ -114,13 +115,13 @@ TEST_F(Suggestions, ClearingTheTextListsTheTrendingTermsAgainWithoutARequest) {
     ASSERT_TRUE(driver->deleteBackward());
     dispatch::advance(0.1);
     ASSERT_TRUE(driver->deleteBackward());
-    EXPECT_EQ(suggestions->currentSearch, "");
-    EXPECT_EQ(suggestions->data, search->trendingTerms);
-    EXPECT_FALSE(search->searchTimer);
+    EXPECT_EQ(suggestions->currentSearch(), "");
+    EXPECT_EQ(suggestions->data(), search->trendingTerms());
+    EXPECT_FALSE(search->searchTimer());
     dispatch::advance(1.0);
     testsupport::waitUntilSettled();
-    EXPECT_EQ(suggestions->currentSearch, "");
-    EXPECT_EQ(suggestions->data, search->trendingTerms);
+    EXPECT_EQ(suggestions->currentSearch(), "");
+    EXPECT_EQ(suggestions->data(), search->trendingTerms());
     const auto header =
         std::dynamic_pointer_cast<ui::TableViewHeaderFooterView>(table->headerView(0));
     ASSERT_TRUE(header);
@@ -130,10 +131,10 @@ TEST_F(Suggestions, ClearingTheTextListsTheTrendingTermsAgainWithoutARequest) {
 TEST_F(Suggestions, ALateAnswerFillsTheListAfterClearing) {
     server.failNext(1, catalogue::Fault::delay(0.5));
     typeSlowly("d", 0.3);
-    EXPECT_EQ(suggestions->currentSearch, "d");
+    EXPECT_EQ(suggestions->currentSearch(), "d");
     ASSERT_TRUE(driver->deleteBackward());
-    EXPECT_EQ(suggestions->data, search->trendingTerms);
-    ASSERT_TRUE(waitFor([&] { return suggestions->data != search->trendingTerms; }));
+    EXPECT_EQ(suggestions->data(), search->trendingTerms());
+    ASSERT_TRUE(waitFor([&] { return suggestions->data() != search->trendingTerms(); }));
 }
 
 TEST_F(Suggestions, TheSearchButtonOpensTheCategoryScreenForTheTypedText) {
@@ -142,7 +143,7 @@ TEST_F(Suggestions, TheSearchButtonOpensTheCategoryScreenForTheTypedText) {
     ASSERT_TRUE(driver->pressReturn());
     const auto category = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
     ASSERT_TRUE(category);
-    EXPECT_EQ(category->category, "cute cats");
+    EXPECT_EQ(category->category(), "cute cats");
     EXPECT_EQ(category->title(), "cute cats");
     EXPECT_EQ(termSearchEvents(), before);
     EXPECT_EQ(embeddedSuggestions(), suggestions);
@@ -151,7 +152,7 @@ TEST_F(Suggestions, TheSearchButtonOpensTheCategoryScreenForTheTypedText) {
 TEST_F(Suggestions, AChosenTermIsLoggedAsListedAndOpensItsCategory) {
     const auto rows = shownRows(*suggestions);
     ASSERT_FALSE(rows.empty());
-    const auto listed = suggestions->data.front();
+    const auto listed = suggestions->data().front();
     ASSERT_TRUE(driver->tap(*table->cellForRow(ui::IndexPath::make(0, 0)))) << driver->dump();
     EXPECT_FALSE(table->indexPathForSelectedRow());
 
@@ -161,12 +162,12 @@ TEST_F(Suggestions, AChosenTermIsLoggedAsListedAndOpensItsCategory) {
     EXPECT_EQ(events.back().parameters, (std::map<std::string, std::string>{{"term", listed}}));
     const auto category = std::dynamic_pointer_cast<CategoryViewController>(topScreen());
     ASSERT_TRUE(category);
-    EXPECT_EQ(category->category, SearchViewController::searchText(listed));
+    EXPECT_EQ(category->category(), SearchViewController::searchText(listed));
 }
 
 TEST_F(Suggestions, CancelHidesAtOnceAndDetachesLater) {
     dispatch::advance(SearchViewController::suggestionsFadeDuration);
-    ASSERT_TRUE(driver->tap(*search->searchController->searchBar()->cancelButton()))
+    ASSERT_TRUE(driver->tap(*search->searchController()->searchBar()->cancelButton()))
         << driver->dump();
     EXPECT_EQ(table->alpha(), 0);
     EXPECT_FALSE(table->layer()->animation("opacity"));
@@ -175,13 +176,13 @@ TEST_F(Suggestions, CancelHidesAtOnceAndDetachesLater) {
     dispatch::advance(0.01);
     EXPECT_FALSE(suggestions->parent());
     EXPECT_FALSE(suggestions->view()->superview());
-    EXPECT_EQ(search->searchSuggestionsViewController, suggestions);
+    EXPECT_EQ(search->searchSuggestionsViewController(), suggestions);
 
     beginEditing();
     const auto next = embeddedSuggestions();
     ASSERT_TRUE(next);
     EXPECT_NE(next, suggestions);
-    EXPECT_EQ(next->data, search->trendingTerms);
+    EXPECT_EQ(next->data(), search->trendingTerms());
 }
 
 // A prompt that is due at every appearance, asked through the counted system request.
@@ -212,7 +213,7 @@ TEST_F(Suggestions, AppearingConsultsTheRatingPromptOnlyWithoutTheList) {
     returnToSearch();
     EXPECT_EQ(services::ReviewRequest::requestCount(), before);
 
-    ASSERT_TRUE(driver->tap(*search->searchController->searchBar()->cancelButton()));
+    ASSERT_TRUE(driver->tap(*search->searchController()->searchBar()->cancelButton()));
     dispatch::advance(SearchViewController::suggestionsDetachDelay);
     returnToSearch();
     EXPECT_EQ(services::ReviewRequest::requestCount(), before + 1);
@@ -225,7 +226,7 @@ TEST_F(Suggestions, DraggingTheListPutsTheKeyboardAway) {
 }
 
 TEST_F(Suggestions, RowsAreReadOnlyWithinTheList) {
-    suggestions->data = {"one"};
+    suggestions->setData({"one"});
     const auto beyond = suggestions->cellForRowAt(*table, ui::IndexPath::make(3, 0));
     ASSERT_TRUE(beyond);
     EXPECT_FALSE(beyond->textLabel()->text().value_or("").size());

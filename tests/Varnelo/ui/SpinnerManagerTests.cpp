@@ -185,7 +185,7 @@ TEST(StoryboardViews, FooterRoundsAndOutlinesItsButtonInItsTint) {
     auto button = ui::Button::make(ui::Button::Type::system);
     button->setTintColor(graphics::Color::systemPink());
     footer->addSubview(button);
-    footer->moreButton = button;
+    footer->connect({.moreButton = button});
     footer->awakeFromNib();
     EXPECT_EQ(button->layer()->cornerRadius(), 15);
     EXPECT_EQ(button->layer()->borderWidth(), 1.5);
@@ -193,7 +193,7 @@ TEST(StoryboardViews, FooterRoundsAndOutlinesItsButtonInItsTint) {
 
     auto unconnected = varnelo::FooterCollectionReusableView::make();
     unconnected->awakeFromNib();
-    EXPECT_TRUE(unconnected->moreButton.expired());
+    EXPECT_FALSE(unconnected->moreButton());
 }
 
 } // namespace
