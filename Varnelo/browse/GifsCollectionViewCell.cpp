@@ -36,7 +36,6 @@ constexpr double textRight = 2 * margin + buttonSize;
 std::shared_ptr<ui::Label> footerLabel(const ui::Font& font, graphics::Color color) {
     auto label = placed(scene::label(font, color));
     label->lineBreakMode = ui::LineBreakMode::byTruncatingTail;
-    label->setText(std::nullopt);
     return label;
 }
 

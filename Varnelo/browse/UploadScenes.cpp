@@ -37,14 +37,12 @@ scene::ColumnShape withinMargins() {
 }
 
 // A rounding height of 0 leaves the corners square, as the road's buttons have always been.
-constexpr double squareCorners = 0;
-
 // A square accent button sending the action to the target; named by its action, so it can be
 // found in the tree.
 std::shared_ptr<ui::Button> accentButton(const std::string& title,
                                          const std::shared_ptr<ui::Responder>& target,
                                          const std::string& action) {
-    auto button = scene::roundButton(title, squareCorners);
+    auto button = scene::titledButton(title);
     button->accessibilityIdentifier = action;
     button->setBackgroundColor(accentColor);
     button->addTarget(target, action, ui::ControlEvent::touchUpInside);

@@ -140,13 +140,13 @@ void GifOptionsViewController::fadeIn() {
     linear.curve = ui::AnimationCurve::linear;
     ui::View::animate(fadeInDuration, fadeInDelay, linear, [this] {
         view()->setBackgroundColor(graphics::Color::black().withAlphaComponent(dimmedAlpha));
-        if (auto button = exitButton().lock())
+        if (auto button = exitButton())
             button->setAlpha(1);
     });
 }
 
 void GifOptionsViewController::close() {
-    if (auto button = exitButton().lock())
+    if (auto button = exitButton())
         button->setAlpha(0);
     dismiss(true);
 }

@@ -66,7 +66,9 @@ public:
         std::weak_ptr<ui::Button> exitButton;
     };
     void connect(Outlets outlets);
-    [[nodiscard]] std::weak_ptr<ui::Button> exitButton() const { return outlets_.exitButton; }
+    [[nodiscard]] std::shared_ptr<ui::Button> exitButton() const {
+        return outlets_.exitButton.lock();
+    }
 
     // The item to act on, handed over before the sheet appears. A save's background step
     // reads it too.

@@ -24,7 +24,8 @@ std::vector<std::shared_ptr<ui::LayoutConstraint>> acrossColumn(ui::View& view, 
 
 } // namespace
 
-std::shared_ptr<ui::Label> label(const ui::Font& font, graphics::Color color, std::string text) {
+std::shared_ptr<ui::Label> label(const ui::Font& font, graphics::Color color,
+                                 std::optional<std::string> text) {
     auto label = ui::Label::make();
     label->setFont(font);
     label->textColor = color;
@@ -38,11 +39,16 @@ std::shared_ptr<ui::Button> iconButton(const char* imageName) {
     return button;
 }
 
-std::shared_ptr<ui::Button> roundButton(const std::string& title, double height) {
+std::shared_ptr<ui::Button> titledButton(const std::string& title) {
     auto button = ui::Button::make(ui::Button::Type::custom);
     button->translatesAutoresizingMaskIntoConstraints = false;
     button->setTitle(title);
     button->setTitleColor(graphics::Color::white());
+    return button;
+}
+
+std::shared_ptr<ui::Button> roundButton(const std::string& title, double height) {
+    auto button = titledButton(title);
     button->layer()->setCornerRadius(height / 2);
     return button;
 }
@@ -94,14 +100,6 @@ void pinToCorner(ui::View& container, const std::shared_ptr<ui::View>& view, Cor
         view->widthAnchor().constraintEqualToConstant(size.width),
         view->heightAnchor().constraintEqualToConstant(size.height),
     });
-}
-
-std::shared_ptr<ui::Button> titledButton(const std::string& title) {
-    auto button = ui::Button::make(ui::Button::Type::custom);
-    button->translatesAutoresizingMaskIntoConstraints = false;
-    button->setTitle(title);
-    button->setTitleColor(graphics::Color::white());
-    return button;
 }
 
 } // namespace varnelo::scene

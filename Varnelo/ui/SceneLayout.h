@@ -23,15 +23,17 @@ class View;
 // column or a corner the same way. Main queue only.
 namespace varnelo::scene {
 
-// A label of the font and colour showing `text`, placed by its frame.
+// A label of the font and colour showing `text` (none by default), placed by its frame.
 [[nodiscard]] std::shared_ptr<ui::Label> label(const ui::Font& font, graphics::Color color,
-                                               std::string text = {});
+                                               std::optional<std::string> text = std::nullopt);
 
 // A custom button showing the named image, placed by its frame.
 [[nodiscard]] std::shared_ptr<ui::Button> iconButton(const char* imageName);
 
-// A custom button with a white title whose short sides round into half circles at `height`,
-// ready for constraints.
+// A custom button with a white title and square corners, ready for constraints.
+[[nodiscard]] std::shared_ptr<ui::Button> titledButton(const std::string& title);
+
+// A titled button whose short sides round into half circles at `height`.
 [[nodiscard]] std::shared_ptr<ui::Button> roundButton(const std::string& title, double height);
 
 // One view of a column: its height and the gap above it (below it when the column grows up).
@@ -72,8 +74,5 @@ template <class Screen> std::shared_ptr<Screen> instantiate(const std::string& i
     return std::dynamic_pointer_cast<Screen>(
         storyboard ? storyboard->instantiateViewController(identifier) : nullptr);
 }
-
-// A custom button with a white title and square corners, ready for constraints.
-[[nodiscard]] std::shared_ptr<ui::Button> titledButton(const std::string& title);
 
 } // namespace varnelo::scene

@@ -452,7 +452,7 @@ protected:
                      driver().tap(*uitest::controlSending(*detail()->view(), "showOptions:"));
                  const auto sheet = optionsSheet();
                  return sheet && sheet->appearanceState() == ui::AppearanceState::appeared &&
-                        sheet->exitButton().lock()->alpha() == 1 &&
+                        sheet->exitButton()->alpha() == 1 &&
                         sheet->view()->layer()->animationKeys().empty();
              }},
             {"a tap on Save MP4 shows \"Saved as MP4!\" in a frame",
@@ -500,7 +500,7 @@ protected:
             {"the exit button closes the options sheet and the detail screen stays",
              [this] {
                  if (const auto sheet = optionsSheet())
-                     driver().tap(*sheet->exitButton().lock());
+                     driver().tap(*sheet->exitButton());
                  return detail() && !detail()->presentedViewController();
              }},
         };

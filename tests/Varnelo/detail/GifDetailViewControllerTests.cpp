@@ -494,7 +494,7 @@ TEST_F(OptionsSegue, HandsOverTheItemAndThePlayingAsset) {
     EXPECT_EQ(sheet->asset(), playing->asset());
     EXPECT_TRUE(sheet->asset());
 
-    EXPECT_TRUE(driver->tap(*sheet->exitButton().lock()));
+    EXPECT_TRUE(driver->tap(*sheet->exitButton()));
     dispatch::advance(ui::ViewController::transitionDuration);
     dispatch::mainloop::drain();
     EXPECT_FALSE(detail->presentedViewController());

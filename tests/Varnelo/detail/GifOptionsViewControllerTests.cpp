@@ -165,7 +165,7 @@ private:
 TEST_F(OptionsSheet, FadesToDimBlackWhileTheExitButtonAppears) {
     const auto sheet = openSheet(sizedItem("270", "480"));
     const auto root = sheet->view();
-    const auto exit = sheet->exitButton().lock();
+    const auto exit = sheet->exitButton();
     EXPECT_EQ(root->backgroundColor(), graphics::Color::black().withAlphaComponent(0.63));
     EXPECT_EQ(exit->alpha(), 1);
     ui::AnimationOptions linear;
@@ -199,7 +199,7 @@ TEST_F(OptionsSheet, EachExitClosesOnlyTheSheet) {
     const Case cases[] = {
         {"exit button",
          [](ui::InputDriver& input, GifOptionsViewController& sheet) {
-             return input.tap(*sheet.exitButton().lock());
+             return input.tap(*sheet.exitButton());
          }},
         {"tap beside the buttons",
          [](ui::InputDriver& input, GifOptionsViewController& sheet) {
@@ -218,8 +218,8 @@ TEST_F(OptionsSheet, EachExitClosesOnlyTheSheet) {
                           GifOptionsViewController::fadeInDuration);
         dispatch::mainloop::drain();
         ASSERT_TRUE(testCase.exit(*driver, *sheet));
-        EXPECT_EQ(sheet->exitButton().lock()->alpha(), 0) << "at once";
-        EXPECT_FALSE(timing(*sheet->exitButton().lock(), "opacity"));
+        EXPECT_EQ(sheet->exitButton()->alpha(), 0) << "at once";
+        EXPECT_FALSE(timing(*sheet->exitButton(), "opacity"));
         dispatch::advance(ui::ViewController::transitionDuration);
         dispatch::mainloop::drain();
         EXPECT_FALSE(detail->presentedViewController());
@@ -422,7 +422,7 @@ TEST_F(Sharing, AReadThatEndsAfterTheSheetClosedPresentsNothing) {
         dispatch::mainloop::drain();
         ASSERT_TRUE(held.waitForRequest());
 
-        ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
+        ASSERT_TRUE(driver->tap(*sheet->exitButton()));
         if (testCase.closedBeforeTheReadEnds) {
             dispatch::advance(ui::ViewController::transitionDuration);
             dispatch::mainloop::drain();
@@ -524,7 +524,7 @@ TEST_F(OptionsSheet, TwoQuickSavesBothLandEvenWhenTheSheetClosesAtOnce) {
     const auto sheet = openSheet(catalogueItem());
     tapAction(*sheet, GifOptionsViewController::downloadGifAction);
     tapAction(*sheet, GifOptionsViewController::downloadGifAction);
-    ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
+    ASSERT_TRUE(driver->tap(*sheet->exitButton()));
     dispatch::advance(ui::ViewController::transitionDuration);
     finishWork();
     EXPECT_FALSE(presented()->presentedViewController());
@@ -546,7 +546,7 @@ TEST_F(OptionsSheet, ASheetClosedDuringASaveIsDestroyedOnTheMainThread) {
         watched = sheet;
         tapAction(*sheet, GifOptionsViewController::downloadGifAction);
         ASSERT_TRUE(held.waitForRequest());
-        ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
+        ASSERT_TRUE(driver->tap(*sheet->exitButton()));
     }
     dispatch::advance(ui::ViewController::transitionDuration);
     dispatch::mainloop::drain();

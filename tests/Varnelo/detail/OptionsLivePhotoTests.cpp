@@ -122,7 +122,7 @@ TEST_F(LivePhotoAction, TwoTapsMakeTwoLivePhotosOneAfterTheOther) {
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     tapAction(*sheet, GifOptionsViewController::livePhotoAction);
     // Closing the sheet stops neither.
-    ASSERT_TRUE(driver->tap(*sheet->exitButton().lock()));
+    ASSERT_TRUE(driver->tap(*sheet->exitButton()));
     finishWork();
     EXPECT_EQ(eventsNamed(GifOptionsViewController::livePhotoEvent).size(), 2u);
     expectRunsOfProgressThenSaved(displays(), 2);
