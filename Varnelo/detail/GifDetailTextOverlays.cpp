@@ -1,3 +1,4 @@
+#include "Varnelo/detail/GifDetailRules.h"
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "ui/FeedbackGenerator.h"
 #include "ui/Font.h"
@@ -138,16 +139,21 @@ void GifDetailViewController::panGesture(ui::PanGestureRecognizer& recognizer) {
 
 void GifDetailViewController::followDeleteZone(const std::shared_ptr<ui::View>& text,
                                                graphics::Point finger, const ui::View& zone) {
-    const bool wasInside = zone.frame().contains(*lastPanPoint);
-    const bool isInside = zone.frame().contains(finger);
-    if (isInside && !wasInside) {
+    switch (gifdetail::deleteZoneCrossing(zone.frame(), *lastPanPoint, finger)) {
+    case gifdetail::DeleteZoneCrossing::entered:
         ui::ImpactFeedbackGenerator::make(ui::ImpactStyle::heavy)->impactOccurred();
         shrunkText_ = text;
         scaleAround(*text, deleteZoneScale, finger);
-    } else if (wasInside && !isInside && shrunkText_.lock() == text) {
+        break;
+    case gifdetail::DeleteZoneCrossing::left:
         // A drag that began inside the zone never shrank the text, so it must not grow it.
+        if (shrunkText_.lock() != text)
+            break;
         shrunkText_.reset();
         scaleAround(*text, 1 / deleteZoneScale, finger);
+        break;
+    case gifdetail::DeleteZoneCrossing::none:
+        break;
     }
 }
 
@@ -179,9 +185,8 @@ void GifDetailViewController::pinchGesture(ui::PinchGestureRecognizer& recognize
     if (!text)
         return;
     const ui::Font font = text->font().value_or(ui::Font::systemFont(defaultTextSize));
-    const double size = font.pointSize() * recognizer.scale();
-    if (size < largestTextSize)
-        text->setFont(font.withSize(std::max(size, smallestTextSize)));
+    if (const auto size = gifdetail::pinchedTextSize(font.pointSize(), recognizer.scale()))
+        text->setFont(font.withSize(*size));
     const auto bounds = text->bounds();
     const double fittingWidth = ui::Screen::main().bounds().width();
     text->setBounds(graphics::Rect::make(bounds.minX(), bounds.minY(),
@@ -274,8 +279,7 @@ void GifDetailViewController::textViewDidEndEditing(ui::TextView& textView) {
         return;
     const auto player = playerView.lock();
     const double videoHeight = player ? player->avLayer()->frame().height() : 0;
-    const auto frame = textView.frame();
-    if (frame.maxY() > videoHeight + editingOverflow || frame.minY() < -editingOverflow)
+    if (gifdetail::sticksOutOfVideo(textView.frame(), videoHeight))
         ui::View::animate(textMoveDuration, [&] { centerInVideo(textView); });
     activeTextView.reset();
     // A family or size chosen during this editing lasts only as long as it.

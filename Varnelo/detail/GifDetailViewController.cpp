@@ -1,6 +1,7 @@
 #include "Varnelo/detail/GifDetailViewController.h"
 
 #include "Varnelo/detail/EventTitle.h"
+#include "Varnelo/detail/GifDetailRules.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
 #include "Varnelo/service/ItemDimension.h"
 #include "Varnelo/store/LocalDataManager.h"
@@ -107,23 +108,20 @@ void GifDetailViewController::applyPlayerSize() {
     const auto height = wholeItemDimension(field(*gif, &Gif::original, &FixedHeight::height, "0"));
     const auto width = wholeItemDimension(field(*gif, &Gif::original, &FixedHeight::width, "0"));
     const auto player = playerView.lock();
-    // A zero height would give the player no height, so the laid-out size stays. A zero
-    // width is no reason to keep it: the player's own width is the base then.
-    if (!height || !width || *height == 0)
+    const double rootWidth = view()->bounds().width();
+    const auto playerHeight =
+        gifdetail::playerHeight(height, width, player ? player->frame().width() : 0, rootWidth,
+                                ui::Device::current().userInterfaceIdiom());
+    if (!playerHeight)
         return;
-    const double playerWidth = player ? player->frame().width() : 0;
-    const double base = *height < *width ? *height : *height * (playerWidth / *height);
-    ui::View::animate(sizeAnimationDuration, 0, {}, [self = ui::weakSelf(this).lock(), base] {
-        const double rootWidth = self->view()->bounds().width();
-        double factor = padSizeFactor;
-        if (ui::Device::current().userInterfaceIdiom() != ui::UserInterfaceIdiom::pad)
-            factor = rootWidth < base ? narrowSizeFactor : wideSizeFactor;
-        if (auto heightConstraint = self->videoPlayerHeigthConstraint.lock())
-            heightConstraint->setConstant(base * factor);
-        if (auto widthConstraint = self->videoPlayerWidthConstraint.lock())
-            widthConstraint->setConstant(rootWidth);
-        self->view()->layoutIfNeeded();
-    });
+    ui::View::animate(sizeAnimationDuration, 0, {},
+                      [self = ui::weakSelf(this).lock(), height = *playerHeight, rootWidth] {
+                          if (auto heightConstraint = self->videoPlayerHeigthConstraint.lock())
+                              heightConstraint->setConstant(height);
+                          if (auto widthConstraint = self->videoPlayerWidthConstraint.lock())
+                              widthConstraint->setConstant(rootWidth);
+                          self->view()->layoutIfNeeded();
+                      });
 }
 
 void GifDetailViewController::playerDidLoad() {

@@ -62,9 +62,6 @@ public:
     static constexpr const char* favoritedEvent = "gif_favorited";
 
     static constexpr double sizeAnimationDuration = 0.15;
-    static constexpr double padSizeFactor = 1.4;
-    static constexpr double narrowSizeFactor = 0.65;
-    static constexpr double wideSizeFactor = 1.1;
     static constexpr double revealedTitleBottom = 18;
     static constexpr double titleRevealDuration = 0.4;
     static constexpr double titleRevealDelay = 0.2;
@@ -74,8 +71,6 @@ public:
     static constexpr double dragAnimationDuration = 0.3;
     // A drag released further down than this closes the screen.
     static constexpr double dismissDragDistance = 100;
-    // The picker shows each family at this size, and gives it to a text without a font.
-    static constexpr double pickerFontSize = 18;
 
     // A screen that is not taken from the storyboard: no item, no handler, no outlets.
     static std::shared_ptr<GifDetailViewController> make();
@@ -159,12 +154,6 @@ public:
     static constexpr double newTextHeight = 55;
     static constexpr double newTextSize = 35;
     static constexpr double defaultTextSize = 12;
-    // A pinch changes a text's size only below the largest, and never below the smallest, so
-    // a text stays large enough to be touched again.
-    static constexpr double largestTextSize = 90;
-    static constexpr double smallestTextSize = 8;
-    // How far an edited text may stick out above or below the video before it is recentred.
-    static constexpr double editingOverflow = 25;
 
     graphics::Color textColor = graphics::Color::white();
     // The text being edited.

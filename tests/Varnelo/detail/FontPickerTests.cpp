@@ -1,5 +1,6 @@
 #include "DetailFixture.h"
 #include "Varnelo/detail/FontCollectionViewCell.h"
+#include "Varnelo/detail/GifDetailRules.h"
 #include "dispatch/MainLoop.h"
 #include "ui/Font.h"
 #include "ui/TextView.h"
@@ -26,7 +27,7 @@ std::shared_ptr<ui::TextView> textIn(std::optional<ui::Font> font) {
 
 // What a cell's label shows for a family: its font at 18 points, or the label's default.
 ui::Font labelFontFor(const std::string& family) {
-    return ui::Font::named(family, GifDetailViewController::pickerFontSize)
+    return ui::Font::named(family, varnelo::gifdetail::pickerFontSize)
         .value_or(ui::Font::systemFont(17));
 }
 
@@ -148,7 +149,7 @@ TEST_F(FontPicker, ATapGivesTheEditedTextTheFamilyAtItsSizeAndMarksIt) {
     } cases[] = {
         {"pinched to 60", ui::Font::named("Arial", 60), 60},
         {"default size", ui::Font::named(otherFamily, 35), 35},
-        {"no font", std::nullopt, GifDetailViewController::pickerFontSize},
+        {"no font", std::nullopt, varnelo::gifdetail::pickerFontSize},
     };
     openPicker();
     for (const auto& each : cases) {
@@ -197,7 +198,7 @@ TEST_F(FontPicker, AnUnknownFamilyLeavesTheLabelAndTheTextWithoutAFont) {
 
     // The text without a font then takes a family at the picker's size.
     pick(arialFamily);
-    EXPECT_EQ(text->font(), ui::Font::named(arialFamily, GifDetailViewController::pickerFontSize));
+    EXPECT_EQ(text->font(), ui::Font::named(arialFamily, varnelo::gifdetail::pickerFontSize));
     EXPECT_EQ(markedFamilies(), std::vector<std::string>{arialFamily});
 }
 
