@@ -242,7 +242,7 @@ void PinterestCollectionView::presentDetail(const ui::IndexPath& indexPath) {
     if (!detail)
         return;
     detail->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
-    detail->gif = data[static_cast<size_t>(indexPath.item)];
+    detail->setGif(data[static_cast<size_t>(indexPath.item)]);
     detail->favoriteButtonHandler = [weak = ui::weakSelf(this)] {
         if (auto self = weak.lock())
             self->requestUpdate();

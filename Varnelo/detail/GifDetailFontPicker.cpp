@@ -14,7 +14,7 @@ bool sameFamily(const ui::Font& font, const std::shared_ptr<ui::TextView>& text)
 } // namespace
 
 int GifDetailViewController::numberOfItemsInSection(ui::CollectionView&, int) {
-    return static_cast<int>(fontsArray.size());
+    return static_cast<int>(fontsArray_.size());
 }
 
 std::shared_ptr<ui::CollectionViewCell>
@@ -25,16 +25,16 @@ GifDetailViewController::cellForItemAt(ui::CollectionView& picker, const ui::Ind
     auto label = cell->fontLabel.lock();
     if (!label)
         return cell;
-    label->setFont(gifdetail::pickerCellFont(fontsArray.at(indexPath.row())));
-    cell->setSelected(sameFamily(label->font(), activeTextView));
+    label->setFont(gifdetail::pickerCellFont(fontsArray_.at(indexPath.row())));
+    cell->setSelected(sameFamily(label->font(), activeTextView_));
     return cell;
 }
 
 void GifDetailViewController::didSelectItemAt(ui::CollectionView& picker,
                                               const ui::IndexPath& indexPath) {
-    if (activeTextView)
-        activeTextView->setFont(
-            gifdetail::pickedFont(fontsArray.at(indexPath.row()), activeTextView->font()));
+    if (activeTextView_)
+        activeTextView_->setFont(
+            gifdetail::pickedFont(fontsArray_.at(indexPath.row()), activeTextView_->font()));
     picker.reloadData();
 }
 

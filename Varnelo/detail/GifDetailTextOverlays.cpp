@@ -89,10 +89,10 @@ void GifDetailViewController::addTextButtonDidTap(const std::shared_ptr<ui::Resp
     // view: the text would not show, and the overlay could not take the tap that ends typing.
     if (player->alpha() < 1)
         player->setAlpha(1);
-    isTyping = true;
+    isTyping_ = true;
     fade(&GifDetailViewController::typingChanged);
 
-    auto text = makeText(*player, textColor);
+    auto text = makeText(*player, textColor_);
     const auto self = ui::weakSelf(this).lock();
     text->delegate = std::static_pointer_cast<ui::TextViewDelegate>(self);
     player->addSubview(text);
@@ -127,19 +127,19 @@ void GifDetailViewController::panGesture(ui::PanGestureRecognizer& recognizer) {
     const graphics::Point moved = recognizer.translation(player.get());
     text->setCenter({text->center().x + moved.x, text->center().y + moved.y});
     recognizer.setTranslation({0, 0}, player.get());
-    if (zone && lastPanPoint)
+    if (zone && lastPanPoint_)
         followDeleteZone(text, finger, *zone);
-    lastPanPoint = finger;
+    lastPanPoint_ = finger;
     const auto state = recognizer.state();
     if (isOver(state))
         endDrag(text, finger, state == ui::GestureRecognizerState::ended);
-    isMoving = !isOver(state);
+    isMoving_ = !isOver(state);
     fade(&GifDetailViewController::movingChanged);
 }
 
 void GifDetailViewController::followDeleteZone(const std::shared_ptr<ui::View>& text,
                                                graphics::Point finger, const ui::View& zone) {
-    switch (gifdetail::deleteZoneCrossing(zone.frame(), *lastPanPoint, finger)) {
+    switch (gifdetail::deleteZoneCrossing(zone.frame(), *lastPanPoint_, finger)) {
     case gifdetail::DeleteZoneCrossing::entered:
         ui::ImpactFeedbackGenerator::make(ui::ImpactStyle::heavy)->impactOccurred();
         shrunkText_ = text;
@@ -159,7 +159,7 @@ void GifDetailViewController::followDeleteZone(const std::shared_ptr<ui::View>& 
 
 void GifDetailViewController::endDrag(const std::shared_ptr<ui::View>& text, graphics::Point finger,
                                       bool deletes) {
-    lastPanPoint.reset();
+    lastPanPoint_.reset();
     const auto zone = deleteView.lock();
     if (zone)
         zone->setHidden(true);
@@ -193,7 +193,7 @@ void GifDetailViewController::pinchGesture(ui::PinchGestureRecognizer& recognize
                                          text->intrinsicContentSize().width,
                                          text->sizeThatFits({fittingWidth, unlimited}).height));
     recognizer.setScale(1);
-    isMoving = !isOver(recognizer.state());
+    isMoving_ = !isOver(recognizer.state());
     fade(&GifDetailViewController::movingChanged);
 }
 
@@ -201,13 +201,13 @@ void GifDetailViewController::rotationGesture(ui::RotationGestureRecognizer& rec
     const auto text = recognizer.view();
     if (!text)
         return;
-    isMoving = true;
+    isMoving_ = true;
     fade(&GifDetailViewController::movingChanged);
     text->setTransform(text->transform().rotatedBy(recognizer.rotation()));
     recognizer.setRotation(0);
     if (!isOver(recognizer.state()))
         return;
-    isMoving = false;
+    isMoving_ = false;
     fade(&GifDetailViewController::movingChanged);
 }
 
@@ -219,7 +219,7 @@ void GifDetailViewController::centerInVideo(ui::View& view) {
 // ---- Editing ------------------------------------------------------------------------------
 
 void GifDetailViewController::tapGesture(ui::TapGestureRecognizer& recognizer) {
-    if (isTyping || isMoving)
+    if (isTyping_ || isMoving_)
         return;
     const auto text = std::dynamic_pointer_cast<ui::TextView>(recognizer.view());
     if (!text)
@@ -237,24 +237,24 @@ void GifDetailViewController::tapGesture(ui::TapGestureRecognizer& recognizer) {
 }
 
 void GifDetailViewController::tapGestureOverlay(ui::TapGestureRecognizer&) {
-    isTyping = false;
-    if (const auto active = activeTextView)
+    isTyping_ = false;
+    if (const auto active = activeTextView_)
         active->resignFirstResponder();
     fade(&GifDetailViewController::typingChanged);
 }
 
 void GifDetailViewController::textViewDidBeginEditing(ui::TextView& textView) {
-    isTyping = true;
+    isTyping_ = true;
     fade(&GifDetailViewController::typingChanged);
     const bool empty = textView.text().empty();
     if (empty) {
-        lastTextViewTransform = textView.transform();
-        lastTextViewTransCenter = textView.center();
+        lastTextViewTransform_ = textView.transform();
+        lastTextViewTransCenter_ = textView.center();
     }
     // A text without a font is drawn in the default one, which it gets back.
-    lastTextViewFont = textView.font().value_or(ui::Font::systemFont(defaultTextSize));
-    activeTextView = std::static_pointer_cast<ui::TextView>(textView.shared_from_this());
-    bringToFront(activeTextView);
+    lastTextViewFont_ = textView.font().value_or(ui::Font::systemFont(defaultTextSize));
+    activeTextView_ = std::static_pointer_cast<ui::TextView>(textView.shared_from_this());
+    bringToFront(activeTextView_);
     if (!empty)
         return;
     const auto screen = ui::Screen::main().bounds();
@@ -275,33 +275,33 @@ void GifDetailViewController::textViewDidChange(ui::TextView& textView) {
 }
 
 void GifDetailViewController::textViewDidEndEditing(ui::TextView& textView) {
-    if (!lastTextViewTransform || !lastTextViewTransCenter || !lastTextViewFont)
+    if (!lastTextViewTransform_ || !lastTextViewTransCenter_ || !lastTextViewFont_)
         return;
     const auto player = playerView.lock();
     const double videoHeight = player ? player->avLayer()->frame().height() : 0;
     if (gifdetail::sticksOutOfVideo(textView.frame(), videoHeight))
         ui::View::animate(textMoveDuration, [&] { centerInVideo(textView); });
-    activeTextView.reset();
+    activeTextView_.reset();
     // A family or size chosen during this editing lasts only as long as it.
-    textView.setFont(lastTextViewFont);
+    textView.setFont(lastTextViewFont_);
 }
 
 // ---- Overlay and picker -------------------------------------------------------------------
 
 void GifDetailViewController::typingChanged() {
-    if (overlayView)
-        overlayView->setAlpha(isTyping || isMoving ? 1 : 0);
+    if (overlayView_)
+        overlayView_->setAlpha(isTyping_ || isMoving_ ? 1 : 0);
     if (auto picker = collectionView.lock())
-        picker->setAlpha(isTyping ? 1 : 0);
+        picker->setAlpha(isTyping_ ? 1 : 0);
 }
 
 void GifDetailViewController::movingChanged() {
     // While typing the overlay stays touchable: a tap on it is the only way out of typing.
-    if (overlayView)
-        overlayView->setAlpha(isTyping || isMoving ? 1 : 0);
-    if (!isMoving)
+    if (overlayView_)
+        overlayView_->setAlpha(isTyping_ || isMoving_ ? 1 : 0);
+    if (!isMoving_)
         return;
-    if (const auto active = activeTextView)
+    if (const auto active = activeTextView_)
         active->resignFirstResponder();
 }
 

@@ -19,6 +19,7 @@
 #include "ui/TapGestureRecognizer.h"
 #include "ui/WeakSelf.h"
 
+#include <cassert>
 #include <chrono>
 #include <utility>
 
@@ -71,12 +72,17 @@ GifDetailViewController::GifDetailViewController(Key) {
     registerTextOverlayActions();
 }
 
+void GifDetailViewController::setGif(std::optional<Content> gif) {
+    assert(dispatch::isMainThread());
+    gif_ = std::move(gif);
+}
+
 // ---- Loading ------------------------------------------------------------------------------
 
 void GifDetailViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setupUI();
-    services::AnalyticsClient::shared().logEvent(openedEvent, titleParameters(gif));
+    services::AnalyticsClient::shared().logEvent(openedEvent, titleParameters(gif_));
 }
 
 void GifDetailViewController::setupUI() {
@@ -89,24 +95,25 @@ void GifDetailViewController::setupUI() {
 }
 
 void GifDetailViewController::configure() {
-    fontsArray = ui::Font::familyNames();
+    assert(dispatch::isMainThread());
+    fontsArray_ = ui::Font::familyNames();
     if (auto fonts = collectionView.lock())
         fonts->reloadData();
-    if (!gif)
+    if (!gif_)
         return;
     const auto player = playerView.lock();
     if (player)
         player->delegate = ui::weakSelf(this);
     if (auto label = gifTitleLabel.lock())
-        label->setText(gif->title);
+        label->setText(gif_->title);
     applyPlayerSize();
     if (player)
-        player->play(*gif, [self = ui::weakSelf(this).lock()] { self->playerDidLoad(); });
+        player->play(*gif_, [self = ui::weakSelf(this).lock()] { self->playerDidLoad(); });
 }
 
 void GifDetailViewController::applyPlayerSize() {
-    const auto height = wholeItemDimension(field(*gif, &Gif::original, &FixedHeight::height, "0"));
-    const auto width = wholeItemDimension(field(*gif, &Gif::original, &FixedHeight::width, "0"));
+    const auto height = wholeItemDimension(field(*gif_, &Gif::original, &FixedHeight::height, "0"));
+    const auto width = wholeItemDimension(field(*gif_, &Gif::original, &FixedHeight::width, "0"));
     const auto player = playerView.lock();
     const double rootWidth = view()->bounds().width();
     const auto playerHeight =
@@ -125,6 +132,7 @@ void GifDetailViewController::applyPlayerSize() {
 }
 
 void GifDetailViewController::playerDidLoad() {
+    assert(dispatch::isMainThread());
     if (auto bottom = gifLabelBottomConstraint.lock())
         bottom->setConstant(revealedTitleBottom);
     if (auto indicator = loadingIndicator.lock())
@@ -145,6 +153,7 @@ void GifDetailViewController::playerDidLoad() {
 }
 
 void GifDetailViewController::playerViewDidStartPlaying(GifPlayerView& player) {
+    assert(dispatch::isMainThread());
     const auto self = std::static_pointer_cast<ui::Responder>(shared_from_this());
     // A second start (the player loaded again), or a text added before, keeps the overlay; a
     // second start keeps the double tap it has.
@@ -162,14 +171,14 @@ void GifDetailViewController::playerViewDidStartPlaying(GifPlayerView& player) {
 }
 
 void GifDetailViewController::makeOverlay(GifPlayerView& player) {
-    if (overlayView)
+    if (overlayView_)
         return;
-    overlayView = ui::View::make(view()->frame());
-    overlayView->setBackgroundColor(graphics::Color::black().withAlphaComponent(overlayAlpha));
-    overlayView->setAlpha(0);
-    overlayView->addGestureRecognizer(ui::TapGestureRecognizer::make(
+    overlayView_ = ui::View::make(view()->frame());
+    overlayView_->setBackgroundColor(graphics::Color::black().withAlphaComponent(overlayAlpha));
+    overlayView_->setAlpha(0);
+    overlayView_->addGestureRecognizer(ui::TapGestureRecognizer::make(
         std::static_pointer_cast<ui::Responder>(shared_from_this()), overlayTapAction));
-    player.addSubview(overlayView);
+    player.addSubview(overlayView_);
 }
 
 // ---- Leaving ------------------------------------------------------------------------------
@@ -179,14 +188,14 @@ void GifDetailViewController::dismissDidTap(const std::shared_ptr<ui::Responder>
 }
 
 void GifDetailViewController::panGestureRecognizerHandler(ui::PanGestureRecognizer& recognizer) {
-    if (isMoving || isTyping)
+    if (isMoving_ || isTyping_)
         return;
     const auto root = view();
     const graphics::Point touch = recognizer.location(nullptr);
-    const double offset = touch.y - initialTouchPoint.y;
+    const double offset = touch.y - initialTouchPoint_.y;
     switch (recognizer.state()) {
     case ui::GestureRecognizerState::began:
-        initialTouchPoint = touch;
+        initialTouchPoint_ = touch;
         dragAccepted_ = true;
         break;
     case ui::GestureRecognizerState::changed:
@@ -217,6 +226,8 @@ void GifDetailViewController::panGestureRecognizerHandler(ui::PanGestureRecogniz
 
 void GifDetailViewController::prepare(ui::StoryboardSegue& segue,
                                       const std::shared_ptr<ui::Responder>&) {
+    // The sheet is handed the item and the media of the player's current item.
+    const std::optional<Content>& gif = gif_;
     auto options = std::dynamic_pointer_cast<GifOptionsViewController>(segue.destination());
     if (!options)
         return;
@@ -229,7 +240,7 @@ void GifDetailViewController::prepare(ui::StoryboardSegue& segue,
 // ---- Favourite ----------------------------------------------------------------------------
 
 bool GifDetailViewController::isFavorite() const {
-    const std::string key = gif ? gif->id.value_or("") : "";
+    const std::string key = gif_ ? gif_->id.value_or("") : "";
     return LocalDataManager::getObject<LocalGif>(key).has_value();
 }
 
@@ -238,18 +249,18 @@ void GifDetailViewController::likeButtonDidTap(const std::shared_ptr<ui::Respond
 }
 
 void GifDetailViewController::doubleTapped() {
-    if (isTyping)
+    if (isTyping_)
         return;
     likeButtonDidTap(std::static_pointer_cast<ui::Responder>(shared_from_this()));
 }
 
 void GifDetailViewController::toggleFavorite() {
-    if (!gif || !gif->id)
+    if (!gif_ || !gif_->id)
         return;
-    if (auto stored = LocalDataManager::getObject<LocalGif>(*gif->id)) {
+    if (auto stored = LocalDataManager::getObject<LocalGif>(*gif_->id)) {
         // A failed delete leaves the favourite stored, and the button says so.
         setFavoriteImage(!LocalDataManager::deleteObjects(std::vector{*stored}));
-    } else if (LocalDataManager::save(std::vector{favoriteRecord(*gif)}, true)) {
+    } else if (LocalDataManager::save(std::vector{favoriteRecord(*gif_)}, true)) {
         setFavoriteImage(true);
         if (auto button = favoriteButton.lock())
             pulse(*button);
@@ -257,7 +268,7 @@ void GifDetailViewController::toggleFavorite() {
     } else {
         setFavoriteImage(false);
     }
-    services::AnalyticsClient::shared().logEvent(favoritedEvent, titleParameters(gif));
+    services::AnalyticsClient::shared().logEvent(favoritedEvent, titleParameters(gif_));
     if (favoriteButtonHandler) {
         auto handler = favoriteButtonHandler;
         handler();

@@ -89,19 +89,20 @@ public:
 
     // Called on the main queue after every favourite toggle of an item with an id.
     std::function<void()> favoriteButtonHandler;
-    // The dimming overlay over the player, made when playback starts.
-    std::shared_ptr<ui::View> overlayView;
 
+    // The item, set by the presenter before the view loads; never changed here.
+    [[nodiscard]] const std::optional<Content>& gif() const { return gif_; }
+    void setGif(std::optional<Content> gif);
+    // The dimming overlay over the player, made when playback starts.
+    [[nodiscard]] std::shared_ptr<ui::View> overlayView() const { return overlayView_; }
     // The installed font families, listed by the font picker.
-    std::vector<std::string> fontsArray;
+    [[nodiscard]] const std::vector<std::string>& fontsArray() const { return fontsArray_; }
     // Where the current drag-down began, in window coordinates.
-    graphics::Point initialTouchPoint;
+    [[nodiscard]] graphics::Point initialTouchPoint() const { return initialTouchPoint_; }
     // Set while a text overlay is moved, pinched or rotated, or edited: the drag-down and the
     // double tap leave the screen alone then.
-    bool isMoving = false;
-    bool isTyping = false;
-    // The item, set by the presenter before the view loads; never changed here.
-    std::optional<Content> gif;
+    [[nodiscard]] bool isMoving() const { return isMoving_; }
+    [[nodiscard]] bool isTyping() const { return isTyping_; }
 
     // Whether a favourite with the item's id is stored.
     [[nodiscard]] virtual bool isFavorite() const;
@@ -155,16 +156,23 @@ public:
     static constexpr double newTextSize = 35;
     static constexpr double defaultTextSize = 12;
 
-    graphics::Color textColor = graphics::Color::white();
+    // The colour of new texts.
+    [[nodiscard]] graphics::Color textColor() const { return textColor_; }
     // The text being edited.
-    std::shared_ptr<ui::TextView> activeTextView;
+    [[nodiscard]] std::shared_ptr<ui::TextView> activeTextView() const { return activeTextView_; }
     // The font the edited text had when its editing began; it gets it back at the end.
-    std::optional<ui::Font> lastTextViewFont;
+    [[nodiscard]] const std::optional<ui::Font>& lastTextViewFont() const {
+        return lastTextViewFont_;
+    }
     // The place of the last text whose editing began while it was empty.
-    std::optional<graphics::AffineTransform> lastTextViewTransform;
-    std::optional<graphics::Point> lastTextViewTransCenter;
+    [[nodiscard]] std::optional<graphics::AffineTransform> lastTextViewTransform() const {
+        return lastTextViewTransform_;
+    }
+    [[nodiscard]] std::optional<graphics::Point> lastTextViewTransCenter() const {
+        return lastTextViewTransCenter_;
+    }
     // The finger at the previous event of the drag under way, in the player view.
-    std::optional<graphics::Point> lastPanPoint;
+    [[nodiscard]] std::optional<graphics::Point> lastPanPoint() const { return lastPanPoint_; }
 
     // Adds an empty text over the video and starts editing it; a player not revealed yet shows
     // at once, so the text can be seen and its typing ended.
@@ -200,6 +208,18 @@ private:
     void endDrag(const std::shared_ptr<ui::View>& text, graphics::Point finger, bool deletes);
     void setFavoriteImage(bool stored);
 
+    std::optional<Content> gif_;
+    std::shared_ptr<ui::View> overlayView_;
+    std::vector<std::string> fontsArray_;
+    graphics::Point initialTouchPoint_;
+    bool isMoving_ = false;
+    bool isTyping_ = false;
+    graphics::Color textColor_ = graphics::Color::white();
+    std::shared_ptr<ui::TextView> activeTextView_;
+    std::optional<ui::Font> lastTextViewFont_;
+    std::optional<graphics::AffineTransform> lastTextViewTransform_;
+    std::optional<graphics::Point> lastTextViewTransCenter_;
+    std::optional<graphics::Point> lastPanPoint_;
     // Whether the drag under way began while no text was moving or being edited: only such a
     // drag may move or close the screen.
     bool dragAccepted_ = false;

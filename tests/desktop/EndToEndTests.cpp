@@ -377,7 +377,7 @@ protected:
                  tappedId = grid()->data.at(static_cast<size_t>(target.row)).id;
                  driver().tap(target.uncovered.center());
                  const auto presented = detail();
-                 abandoned = !presented || !presented->gif || presented->gif->id != tappedId;
+                 abandoned = !presented || !presented->gif() || presented->gif()->id != tappedId;
                  if (abandoned) {
                      finding = "the tap presented no detail screen for the item";
                      return false;
@@ -513,9 +513,9 @@ protected:
              [this] {
                  once("add", [this] { tapAddText(); });
                  const auto shown = detail();
-                 text = shown->activeTextView;
-                 return text && text->isFirstResponder() && settled(*shown->overlayView) &&
-                        shown->overlayView->alpha() == 1;
+                 text = shown->activeTextView();
+                 return text && text->isFirstResponder() && settled(*shown->overlayView()) &&
+                        shown->overlayView()->alpha() == 1;
              }},
             typedTextShowsStep(),
             {"a family picked in the font picker changes the face",
@@ -531,9 +531,9 @@ protected:
              [this] {
                  once("end typing", [this] { driver().tap(besideTheText()); });
                  const auto shown = detail();
-                 return !shown->isTyping && !text->isFirstResponder() && text->font() &&
+                 return !shown->isTyping() && !text->isFirstResponder() && text->font() &&
                         text->font()->familyName() == newTextFamily &&
-                        settled(*shown->overlayView) && shown->overlayView->alpha() == 0;
+                        settled(*shown->overlayView()) && shown->overlayView()->alpha() == 0;
              }},
             {"Ctrl + drag pinches the text",
              [this] {
@@ -567,7 +567,7 @@ protected:
              [this] {
                  once("add another", [this] {
                      tapAddText();
-                     text = detail()->activeTextView;
+                     text = detail()->activeTextView();
                      driver().type("Low");
                      driver().tap(besideTheText());
                      driver().drag(textCentre(), {textCentre().x, window()->bounds().maxY() - 40},
@@ -638,12 +638,12 @@ protected:
                  return beforeTheVideo([this] {
                      once("add", [this] { tapAddText(); });
                      const auto shown = detail();
-                     text = shown->activeTextView;
+                     text = shown->activeTextView();
                      const auto player = shown->playerView.lock();
                      finding = "the player's alpha is " + std::to_string(player->alpha());
                      return text && text->isFirstResponder() && player->alpha() == 1 &&
-                            settled(*player) && settled(*shown->overlayView) &&
-                            shown->overlayView->alpha() == 1;
+                            settled(*player) && settled(*shown->overlayView()) &&
+                            shown->overlayView()->alpha() == 1;
                  });
              }},
             typedTextShowsStep(),
@@ -652,9 +652,9 @@ protected:
                  return beforeTheVideo([this] {
                      once("end typing", [this] { driver().tap(besideTheText()); });
                      const auto shown = detail();
-                     finding = shown->isTyping ? "still typing" : "the overlay is still shown";
-                     return !shown->isTyping && !text->isFirstResponder() &&
-                            settled(*shown->overlayView) && shown->overlayView->alpha() == 0 &&
+                     finding = shown->isTyping() ? "still typing" : "the overlay is still shown";
+                     return !shown->isTyping() && !text->isFirstResponder() &&
+                            settled(*shown->overlayView()) && shown->overlayView()->alpha() == 0 &&
                             shown->collectionView.lock()->alpha() == 0;
                  });
              }},
@@ -891,7 +891,7 @@ protected:
     void pickAnotherFamily() {
         const auto picker = detail()->collectionView.lock();
         for (const auto& path : picker->indexPathsForVisibleItems()) {
-            const auto& family = detail()->fontsArray.at(static_cast<size_t>(path.item));
+            const auto& family = detail()->fontsArray().at(static_cast<size_t>(path.item));
             const auto font = ui::Font::named(family, 18);
             if (!font || font->familyName() == newTextFamily || font->familyName() != family)
                 continue;
@@ -991,7 +991,7 @@ protected:
     std::vector<Step> thePlayerFollowsThePad() {
         return {{"the player's height follows the pad's factor", [this] {
                      const auto height = detail()->videoPlayerHeigthConstraint.lock();
-                     const auto& original = detail()->gif->images->original;
+                     const auto& original = detail()->gif()->images->original;
                      const double width = std::stod(original->width.value());
                      const double tall = std::stod(original->height.value());
                      // The base is the height, or the player's width for a tall item.
@@ -1057,7 +1057,7 @@ protected:
         const auto shown = detail();
         const auto player = shown->playerView.lock();
         const auto title = shown->gifTitleLabel.lock();
-        if (!player || !title || !shown->overlayView || player->alpha() < 1 ||
+        if (!player || !title || !shown->overlayView() || player->alpha() < 1 ||
             !player->layer()->animationKeys().empty() || title->alpha() < 1 ||
             !player->avLayer()->isReadyForDisplay()) {
             finding = "the player has not faded in with its video";
@@ -1069,7 +1069,7 @@ protected:
         const Inking picture = inkingOf(*frame, playerRect());
         const Inking text = inkingOf(*frame, title->convert(title->bounds(), nullptr));
         finding = "player: " + picture.describe() + "; title: " + text.describe();
-        return title->text() == shown->gif->title && picture.showsPicture() &&
+        return title->text() == shown->gif()->title && picture.showsPicture() &&
                text.colours.contains(quantised(graphics::Color::white()));
     }
 

@@ -1,8 +1,8 @@
 #include "BrowsingSetUp.h"
 #include "GridFixture.h"
-#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/browse/GifImageCollectionViewCell.h"
 #include "Varnelo/browse/PinterestLayout.h"
+#include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/media/CacheManager.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
@@ -259,10 +259,10 @@ TEST_F(GridScreen, TappingACellPresentsTheDetailOverItWithACopyOfTheItem) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->modalPresentationStyle, ui::ModalPresentationStyle::overFullScreen);
     EXPECT_EQ(detail->storyboardIdentifier(), "GifDetailViewController");
-    ASSERT_TRUE(detail->gif);
-    EXPECT_EQ(*detail->gif, items[3]);
+    ASSERT_TRUE(detail->gif());
+    EXPECT_EQ(*detail->gif(), items[3]);
     grid->data[3].title = "changed afterwards";
-    EXPECT_EQ(detail->gif->title, items[3].title);
+    EXPECT_EQ(detail->gif()->title, items[3].title);
 
     ASSERT_TRUE(detail->favoriteButtonHandler);
     detail->favoriteButtonHandler();

@@ -86,11 +86,11 @@ TEST_F(DetailScreenTest, LoadLogsTheOpeningBeforeTheQueuedConfiguration) {
         EXPECT_EQ(events.back().parameters,
                   (std::map<std::string, std::string>{{"gif_title", each.loggedTitle}}));
         EXPECT_EQ(label->text().value_or(""), "");
-        EXPECT_TRUE(detail->fontsArray.empty());
+        EXPECT_TRUE(detail->fontsArray().empty());
 
         present(detail);
-        EXPECT_EQ(detail->fontsArray, ui::Font::familyNames());
-        EXPECT_FALSE(detail->fontsArray.empty());
+        EXPECT_EQ(detail->fontsArray(), ui::Font::familyNames());
+        EXPECT_FALSE(detail->fontsArray().empty());
         EXPECT_EQ(label->text(), each.gif ? each.gif->title : std::nullopt);
         EXPECT_EQ(newEvents().size(), eventsBefore + 1);
         if (!each.gif) {
@@ -107,7 +107,7 @@ TEST_F(DetailScreenTest, APlainScreenLoadsAndConfiguresWithoutOutlets) {
     for (const auto& gif : {std::optional<Content>(), std::optional(catalogueItem())}) {
         SCOPED_TRACE(gif ? "with an item" : "without an item");
         auto detail = GifDetailViewController::make();
-        detail->gif = gif;
+        detail->setGif(gif);
         detail->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
         int toggles = 0;
         detail->favoriteButtonHandler = [&] { ++toggles; };
@@ -115,7 +115,7 @@ TEST_F(DetailScreenTest, APlainScreenLoadsAndConfiguresWithoutOutlets) {
         dispatch::advance(ui::ViewController::transitionDuration);
         testsupport::waitUntilSettled();
         EXPECT_EQ(presented(), detail);
-        EXPECT_EQ(detail->fontsArray, ui::Font::familyNames());
+        EXPECT_EQ(detail->fontsArray(), ui::Font::familyNames());
         EXPECT_EQ(newEvents().back().name, GifDetailViewController::openedEvent);
 
         // Without a button the toggle still stores, reports and calls back; without an item it
@@ -221,7 +221,7 @@ TEST_F(DetailScreenTest, PlaybackAddsOneOverlayUnderTheDeleteZoneAndOneDoubleTap
     const auto player = detail->playerView.lock();
     ASSERT_TRUE(waitForPlayback(*detail));
 
-    const auto overlay = detail->overlayView;
+    const auto overlay = detail->overlayView();
     EXPECT_EQ(overlay->frame(), detail->view()->frame());
     EXPECT_EQ(overlay->backgroundColor(), graphics::Color::black().withAlphaComponent(0.6));
     EXPECT_EQ(overlay->alpha(), 0);
@@ -233,7 +233,7 @@ TEST_F(DetailScreenTest, PlaybackAddsOneOverlayUnderTheDeleteZoneAndOneDoubleTap
     EXPECT_EQ(doubleTapRecognizers(*player), 1);
 
     detail->playerViewDidStartPlaying(*player);
-    EXPECT_EQ(detail->overlayView, overlay);
+    EXPECT_EQ(detail->overlayView(), overlay);
     EXPECT_EQ(std::count(subviews.begin(), subviews.end(), overlay), 1);
     EXPECT_EQ(doubleTapRecognizers(*player), 1);
 }
@@ -241,7 +241,7 @@ TEST_F(DetailScreenTest, PlaybackAddsOneOverlayUnderTheDeleteZoneAndOneDoubleTap
 TEST_F(DetailScreenTest, WithoutPlaybackThereIsNoOverlayNorDoubleTap) {
     auto detail = open(sizedItem("270", "480"));
     testsupport::waitUntilSettled();
-    EXPECT_FALSE(detail->overlayView);
+    EXPECT_FALSE(detail->overlayView());
     EXPECT_EQ(doubleTapRecognizers(*detail->playerView.lock()), 0);
     EXPECT_TRUE(detail->loadingIndicator.lock()->isAnimating());
 }
@@ -302,19 +302,23 @@ TEST_F(DetailScreenTest, DoubleTapTogglesTheFavouriteUnlessTyping) {
     auto detail = open(catalogueItem());
     ASSERT_TRUE(waitForPlayback(*detail));
     const auto player = detail->playerView.lock();
-    const auto doubleTap = [&] {
-        EXPECT_TRUE(driver->tap(*player, 2)) << driver->dump();
+    const auto doubleTap = [&](const ui::View& target) {
+        EXPECT_TRUE(driver->tap(target, 2)) << driver->dump();
         dispatch::advance(ui::TapGestureRecognizer::maximumTapInterval);
         dispatch::mainloop::drain();
     };
 
-    detail->isTyping = true;
-    doubleTap();
+    // Typing a new text; the double tap lands on it, over the player.
+    const auto text = tapAddText(*detail);
+    ASSERT_TRUE(text && detail->isTyping());
+    doubleTap(*text);
     EXPECT_FALSE(detail->isFavorite());
     EXPECT_EQ(handlerCalls, 0);
 
-    detail->isTyping = false;
-    doubleTap();
+    tapOverlay(*detail);
+    ASSERT_FALSE(detail->isTyping());
+    text->removeFromSuperview();
+    doubleTap(*player);
     EXPECT_TRUE(detail->isFavorite());
     EXPECT_EQ(handlerCalls, 1);
 }
@@ -335,7 +339,7 @@ protected:
     graphics::Point begin() {
         driver->touchDown({start});
         driver->touchMove({{start.x, start.y + 2 * ui::PanGestureRecognizer::hysteresis}});
-        return detail->initialTouchPoint;
+        return detail->initialTouchPoint();
     }
     void moveTo(graphics::Point began, double offset) {
         driver->touchMove({{began.x, began.y + offset}});
@@ -416,27 +420,45 @@ TEST_F(DragDown, MovingAboveTheStartKeepsTheLastDownwardPlace) {
 }
 
 TEST_F(DragDown, DoesNothingWhileTextIsMovedOrEdited) {
-    for (bool GifDetailViewController::*flag :
-         {&GifDetailViewController::isMoving, &GifDetailViewController::isTyping}) {
-        detail.get()->*flag = true;
-        const auto began = begin();
-        moveTo(began, 200);
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "edited" : "moved");
+        const auto text = tapAddText(*detail);
+        ASSERT_TRUE(text);
+        if (!typing) {
+            tapOverlay(*detail);
+            // The drag starts on the text, and moves it.
+            text->setCenter(detail->playerView.lock()->convertFromWindow(start));
+        }
+        // The drag-down records no start for this drag: the finger goes on from its own.
+        begin();
+        ASSERT_TRUE(typing ? detail->isTyping() : detail->isMoving());
+        moveTo(start, 200);
         EXPECT_EQ(root->frame().minY(), 0);
         release();
         EXPECT_EQ(root->frame().minY(), 0);
         EXPECT_EQ(presented(), detail);
-        detail.get()->*flag = false;
+        if (typing)
+            tapOverlay(*detail);
+        ASSERT_FALSE(detail->isTyping() || detail->isMoving());
+        text->removeFromSuperview();
     }
 }
 
 TEST_F(DragDown, ADragThatBeganWhileMovingNeverCloses) {
-    detail->isMoving = true;
-    const auto began = begin();
-    detail->isMoving = false;
-    moveTo(began, 200);
+    // A drag on a text: the text's recogniser, nearer the finger, moves the text before the
+    // drag-down hears of the drag, and ends the moving before the drag-down hears of the lift.
+    const auto text = tapAddText(*detail);
+    ASSERT_TRUE(text);
+    tapOverlay(*detail);
+    text->setCenter(detail->playerView.lock()->convertFromWindow(start));
+    begin();
+    ASSERT_TRUE(detail->isMoving());
+    moveTo(start, 200);
     EXPECT_EQ(root->frame().minY(), 0);
     release();
+    EXPECT_FALSE(detail->isMoving());
     EXPECT_EQ(presented(), detail);
+    text->removeFromSuperview();
 
     // The next drag is accepted again.
     moveTo(begin(), 200);
