@@ -22,7 +22,7 @@ GifDetailViewController::cellForItemAt(ui::CollectionView& picker, const ui::Ind
     auto cell = std::dynamic_pointer_cast<FontCollectionViewCell>(
         picker.dequeueReusableCell(FontCollectionViewCell::identifier, indexPath));
     assert(cell && "the picker's prototype makes font cells");
-    auto label = cell->fontLabel.lock();
+    auto label = cell->fontLabel();
     if (!label)
         return cell;
     label->setFont(gifdetail::pickerCellFont(fontsArray_.at(indexPath.row())));

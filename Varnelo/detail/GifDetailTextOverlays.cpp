@@ -80,7 +80,7 @@ void GifDetailViewController::registerTextOverlayActions() {
 // ---- Adding -------------------------------------------------------------------------------
 
 void GifDetailViewController::addTextButtonDidTap(const std::shared_ptr<ui::Responder>&) {
-    const auto player = playerView.lock();
+    const auto player = playerView();
     if (!player)
         return;
     // Before playback there is no overlay yet, and without one typing could never be left.
@@ -116,10 +116,10 @@ void GifDetailViewController::addTextButtonDidTap(const std::shared_ptr<ui::Resp
 
 void GifDetailViewController::panGesture(ui::PanGestureRecognizer& recognizer) {
     const auto text = recognizer.view();
-    const auto player = playerView.lock();
+    const auto player = playerView();
     if (!text || !player)
         return;
-    const auto zone = deleteView.lock();
+    const auto zone = deleteView();
     if (zone)
         zone->setHidden(false);
     bringToFront(text);
@@ -160,7 +160,7 @@ void GifDetailViewController::followDeleteZone(const std::shared_ptr<ui::View>& 
 void GifDetailViewController::endDrag(const std::shared_ptr<ui::View>& text, graphics::Point finger,
                                       bool deletes) {
     lastPanPoint_.reset();
-    const auto zone = deleteView.lock();
+    const auto zone = deleteView();
     if (zone)
         zone->setHidden(true);
     const bool shrunk = shrunkText_.lock() == text;
@@ -174,7 +174,7 @@ void GifDetailViewController::endDrag(const std::shared_ptr<ui::View>& text, gra
     // A cancelled drag keeps the text, at the size it had before it reached the zone.
     if (shrunk)
         scaleAround(*text, 1 / deleteZoneScale, text->center());
-    const auto player = playerView.lock();
+    const auto player = playerView();
     if (!player || player->avLayer()->bounds().contains(text->center()))
         return;
     ui::View::animate(textMoveDuration, [&] { centerInVideo(*text); });
@@ -212,7 +212,7 @@ void GifDetailViewController::rotationGesture(ui::RotationGestureRecognizer& rec
 }
 
 void GifDetailViewController::centerInVideo(ui::View& view) {
-    if (auto player = playerView.lock())
+    if (auto player = playerView())
         view.setCenter(player->avLayer()->frame().center());
 }
 
@@ -277,7 +277,7 @@ void GifDetailViewController::textViewDidChange(ui::TextView& textView) {
 void GifDetailViewController::textViewDidEndEditing(ui::TextView& textView) {
     if (!lastTextViewTransform_ || !lastTextViewTransCenter_ || !lastTextViewFont_)
         return;
-    const auto player = playerView.lock();
+    const auto player = playerView();
     const double videoHeight = player ? player->avLayer()->frame().height() : 0;
     if (gifdetail::sticksOutOfVideo(textView.frame(), videoHeight))
         ui::View::animate(textMoveDuration, [&] { centerInVideo(textView); });
@@ -291,7 +291,7 @@ void GifDetailViewController::textViewDidEndEditing(ui::TextView& textView) {
 void GifDetailViewController::typingChanged() {
     if (overlayView_)
         overlayView_->setAlpha(isTyping_ || isMoving_ ? 1 : 0);
-    if (auto picker = collectionView.lock())
+    if (auto picker = collectionView())
         picker->setAlpha(isTyping_ ? 1 : 0);
 }
 

@@ -72,6 +72,11 @@ GifDetailViewController::GifDetailViewController(Key) {
     registerTextOverlayActions();
 }
 
+void GifDetailViewController::connect(Outlets outlets) {
+    assert(dispatch::isMainThread());
+    outlets_ = std::move(outlets);
+}
+
 void GifDetailViewController::setGif(std::optional<Content> gif) {
     assert(dispatch::isMainThread());
     gif_ = std::move(gif);
@@ -86,9 +91,9 @@ void GifDetailViewController::viewDidLoad() {
 }
 
 void GifDetailViewController::setupUI() {
-    if (auto player = playerView.lock())
+    if (auto player = playerView())
         player->setAlpha(0);
-    if (auto zone = deleteView.lock())
+    if (auto zone = deleteView())
         zone->setHidden(true);
     dispatch::Queue::main().async([self = ui::weakSelf(this).lock()] { self->configure(); });
     setFavoriteImage(isFavorite());
@@ -97,14 +102,14 @@ void GifDetailViewController::setupUI() {
 void GifDetailViewController::configure() {
     assert(dispatch::isMainThread());
     fontsArray_ = ui::Font::familyNames();
-    if (auto fonts = collectionView.lock())
+    if (auto fonts = collectionView())
         fonts->reloadData();
     if (!gif_)
         return;
-    const auto player = playerView.lock();
+    const auto player = playerView();
     if (player)
         player->delegate = ui::weakSelf(this);
-    if (auto label = gifTitleLabel.lock())
+    if (auto label = gifTitleLabel())
         label->setText(gif_->title);
     applyPlayerSize();
     if (player)
@@ -114,7 +119,7 @@ void GifDetailViewController::configure() {
 void GifDetailViewController::applyPlayerSize() {
     const auto height = wholeItemDimension(field(*gif_, &Gif::original, &FixedHeight::height, "0"));
     const auto width = wholeItemDimension(field(*gif_, &Gif::original, &FixedHeight::width, "0"));
-    const auto player = playerView.lock();
+    const auto player = playerView();
     const double rootWidth = view()->bounds().width();
     const auto playerHeight =
         gifdetail::playerHeight(height, width, player ? player->frame().width() : 0, rootWidth,
@@ -123,9 +128,9 @@ void GifDetailViewController::applyPlayerSize() {
         return;
     ui::View::animate(sizeAnimationDuration, 0, {},
                       [self = ui::weakSelf(this).lock(), height = *playerHeight, rootWidth] {
-                          if (auto heightConstraint = self->videoPlayerHeigthConstraint.lock())
+                          if (auto heightConstraint = self->videoPlayerHeigthConstraint())
                               heightConstraint->setConstant(height);
-                          if (auto widthConstraint = self->videoPlayerWidthConstraint.lock())
+                          if (auto widthConstraint = self->videoPlayerWidthConstraint())
                               widthConstraint->setConstant(rootWidth);
                           self->view()->layoutIfNeeded();
                       });
@@ -133,13 +138,13 @@ void GifDetailViewController::applyPlayerSize() {
 
 void GifDetailViewController::playerDidLoad() {
     assert(dispatch::isMainThread());
-    if (auto bottom = gifLabelBottomConstraint.lock())
+    if (auto bottom = gifLabelBottomConstraint())
         bottom->setConstant(revealedTitleBottom);
-    if (auto indicator = loadingIndicator.lock())
+    if (auto indicator = loadingIndicator())
         indicator->stopAnimating();
     ui::View::animate(titleRevealDuration, titleRevealDelay, {}, [weak = ui::weakSelf(this)] {
         if (auto self = weak.lock())
-            if (auto label = self->gifTitleLabel.lock())
+            if (auto label = self->gifTitleLabel())
                 label->setAlpha(1);
     });
     ui::View::animate(playerRevealDuration, playerRevealDelay, {}, [weak = ui::weakSelf(this)] {
@@ -147,7 +152,7 @@ void GifDetailViewController::playerDidLoad() {
         if (!self)
             return;
         self->view()->layoutIfNeeded();
-        if (auto player = self->playerView.lock())
+        if (auto player = self->playerView())
             player->setAlpha(1);
     });
 }
@@ -158,7 +163,7 @@ void GifDetailViewController::playerViewDidStartPlaying(GifPlayerView& player) {
     // A second start (the player loaded again), or a text added before, keeps the overlay; a
     // second start keeps the double tap it has.
     makeOverlay(player);
-    if (auto zone = deleteView.lock()) {
+    if (auto zone = deleteView()) {
         zone->setHidden(true);
         player.bringSubviewToFront(zone);
     }
@@ -228,6 +233,7 @@ void GifDetailViewController::prepare(ui::StoryboardSegue& segue,
                                       const std::shared_ptr<ui::Responder>&) {
     // The sheet is handed the item and the media of the player's current item.
     const std::optional<Content>& gif = gif_;
+    const std::weak_ptr<GifPlayerView>& playerView = outlets_.playerView;
     auto options = std::dynamic_pointer_cast<GifOptionsViewController>(segue.destination());
     if (!options)
         return;
@@ -262,7 +268,7 @@ void GifDetailViewController::toggleFavorite() {
         setFavoriteImage(!LocalDataManager::deleteObjects(std::vector{*stored}));
     } else if (LocalDataManager::save(std::vector{favoriteRecord(*gif_)}, true)) {
         setFavoriteImage(true);
-        if (auto button = favoriteButton.lock())
+        if (auto button = favoriteButton())
             pulse(*button);
         ui::ImpactFeedbackGenerator::make(ui::ImpactStyle::heavy)->impactOccurred();
     } else {
@@ -276,7 +282,7 @@ void GifDetailViewController::toggleFavorite() {
 }
 
 void GifDetailViewController::setFavoriteImage(bool stored) {
-    if (auto button = favoriteButton.lock())
+    if (auto button = favoriteButton())
         button->setImage(graphics::Image::named(stored ? "loved" : "love"),
                          ui::ControlState::normal);
 }

@@ -76,16 +76,50 @@ public:
     static std::shared_ptr<GifDetailViewController> make();
     explicit GifDetailViewController(Key);
 
-    // Outlets.
-    std::weak_ptr<ui::ActivityIndicatorView> loadingIndicator;
-    std::weak_ptr<ui::Button> favoriteButton;
-    std::weak_ptr<GifPlayerView> playerView;
-    std::weak_ptr<ui::LayoutConstraint> videoPlayerHeigthConstraint;
-    std::weak_ptr<ui::ImageView> deleteView;
-    std::weak_ptr<ui::LayoutConstraint> videoPlayerWidthConstraint;
-    std::weak_ptr<ui::Label> gifTitleLabel;
-    std::weak_ptr<ui::LayoutConstraint> gifLabelBottomConstraint;
-    std::weak_ptr<ui::CollectionView> collectionView;
+    // The views of the scene that the screen works on. The view tree owns them; the screen
+    // holds them weakly.
+    struct Outlets {
+        std::weak_ptr<ui::ActivityIndicatorView> loadingIndicator;
+        std::weak_ptr<ui::Button> favoriteButton;
+        std::weak_ptr<GifPlayerView> playerView;
+        std::weak_ptr<ui::LayoutConstraint> videoPlayerHeigthConstraint;
+        // The delete zone, inside the player view.
+        std::weak_ptr<ui::ImageView> deleteView;
+        std::weak_ptr<ui::LayoutConstraint> videoPlayerWidthConstraint;
+        std::weak_ptr<ui::Label> gifTitleLabel;
+        std::weak_ptr<ui::LayoutConstraint> gifLabelBottomConstraint;
+        // The font picker.
+        std::weak_ptr<ui::CollectionView> collectionView;
+    };
+    // The scene connects its views once it has made them, before the view loads.
+    void connect(Outlets outlets);
+    [[nodiscard]] std::shared_ptr<ui::ActivityIndicatorView> loadingIndicator() const {
+        return outlets_.loadingIndicator.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Button> favoriteButton() const {
+        return outlets_.favoriteButton.lock();
+    }
+    [[nodiscard]] std::shared_ptr<GifPlayerView> playerView() const {
+        return outlets_.playerView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::LayoutConstraint> videoPlayerHeigthConstraint() const {
+        return outlets_.videoPlayerHeigthConstraint.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::ImageView> deleteView() const {
+        return outlets_.deleteView.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::LayoutConstraint> videoPlayerWidthConstraint() const {
+        return outlets_.videoPlayerWidthConstraint.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::Label> gifTitleLabel() const {
+        return outlets_.gifTitleLabel.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::LayoutConstraint> gifLabelBottomConstraint() const {
+        return outlets_.gifLabelBottomConstraint.lock();
+    }
+    [[nodiscard]] std::shared_ptr<ui::CollectionView> collectionView() const {
+        return outlets_.collectionView.lock();
+    }
 
     // Called on the main queue after every favourite toggle of an item with an id.
     std::function<void()> favoriteButtonHandler;
@@ -124,7 +158,7 @@ public:
 
     void viewDidLoad() override;
     void prepare(ui::StoryboardSegue& segue, const std::shared_ptr<ui::Responder>& sender) override;
-    void playerViewDidStartPlaying(GifPlayerView& playerView) override;
+    void playerViewDidStartPlaying(GifPlayerView& player) override;
 
     // The font picker: one item per entry of fontsArray in any section, each shown in its
     // family's font and selected when that is the family of the edited text. A selection gives
@@ -208,6 +242,7 @@ private:
     void endDrag(const std::shared_ptr<ui::View>& text, graphics::Point finger, bool deletes);
     void setFavoriteImage(bool stored);
 
+    Outlets outlets_;
     std::optional<Content> gif_;
     std::shared_ptr<ui::View> overlayView_;
     std::vector<std::string> fontsArray_;

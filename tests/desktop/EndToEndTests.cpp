@@ -411,7 +411,7 @@ protected:
              }},
             {"a tap on the heart keeps the item as a favourite",
              [this] {
-                 driver().tap(*detail()->favoriteButton.lock());
+                 driver().tap(*detail()->favoriteButton());
                  return varnelo::LocalDataManager::getObject<varnelo::LocalGif>(*tappedId)
                      .has_value();
              }},
@@ -555,7 +555,7 @@ protected:
             {"the text dropped on the delete zone is deleted",
              [this] {
                  once("delete", [this] {
-                     const auto zone = detail()->deleteView.lock();
+                     const auto zone = detail()->deleteView();
                      const Point target = zone->convertToWindow(zone->bounds().center());
                      driver().drag(textCentre(), target, 8);
                  });
@@ -574,7 +574,7 @@ protected:
                                    8);
                  });
                  const auto shown = detail();
-                 const auto player = shown ? shown->playerView.lock() : nullptr;
+                 const auto player = shown ? shown->playerView() : nullptr;
                  finding = "the text's centre is at y " + std::to_string(text->center().y);
                  return player && shown->view()->frame().minY() == 0 && text->superview() &&
                         player->avLayer()->bounds().contains(text->center()) && settled(*text);
@@ -623,7 +623,7 @@ protected:
     // arrived); once the video is in, the walk gives up, since what follows would no longer
     // happen before the reveal.
     bool beforeTheVideo(const std::function<bool()>& check) {
-        if (detail()->loadingIndicator.lock()->isAnimating())
+        if (detail()->loadingIndicator()->isAnimating())
             return check();
         if (!std::exchange(abandoned, true))
             finding = "the video arrived during the walk; before it: " + finding;
@@ -639,7 +639,7 @@ protected:
                      once("add", [this] { tapAddText(); });
                      const auto shown = detail();
                      text = shown->activeTextView();
-                     const auto player = shown->playerView.lock();
+                     const auto player = shown->playerView();
                      finding = "the player's alpha is " + std::to_string(player->alpha());
                      return text && text->isFirstResponder() && player->alpha() == 1 &&
                             settled(*player) && settled(*shown->overlayView()) &&
@@ -655,7 +655,7 @@ protected:
                      finding = shown->isTyping() ? "still typing" : "the overlay is still shown";
                      return !shown->isTyping() && !text->isFirstResponder() &&
                             settled(*shown->overlayView()) && shown->overlayView()->alpha() == 0 &&
-                            shown->collectionView.lock()->alpha() == 0;
+                            shown->collectionView()->alpha() == 0;
                  });
              }},
             {"the video has still not arrived",
@@ -889,7 +889,7 @@ protected:
 
     // Taps the first cell on screen whose family is a face of its own other than the text's.
     void pickAnotherFamily() {
-        const auto picker = detail()->collectionView.lock();
+        const auto picker = detail()->collectionView();
         for (const auto& path : picker->indexPathsForVisibleItems()) {
             const auto& family = detail()->fontsArray().at(static_cast<size_t>(path.item));
             const auto font = ui::Font::named(family, 18);
@@ -990,7 +990,7 @@ protected:
 
     std::vector<Step> thePlayerFollowsThePad() {
         return {{"the player's height follows the pad's factor", [this] {
-                     const auto height = detail()->videoPlayerHeigthConstraint.lock();
+                     const auto height = detail()->videoPlayerHeigthConstraint();
                      const auto& original = detail()->gif()->images->original;
                      const double width = std::stod(original->width.value());
                      const double tall = std::stod(original->height.value());
@@ -1055,8 +1055,8 @@ protected:
 
     bool playerShowsItem() {
         const auto shown = detail();
-        const auto player = shown->playerView.lock();
-        const auto title = shown->gifTitleLabel.lock();
+        const auto player = shown->playerView();
+        const auto title = shown->gifTitleLabel();
         if (!player || !title || !shown->overlayView() || player->alpha() < 1 ||
             !player->layer()->animationKeys().empty() || title->alpha() < 1 ||
             !player->avLayer()->isReadyForDisplay()) {
@@ -1075,7 +1075,7 @@ protected:
 
     // The player view's rectangle in the window, inside its edges.
     static Rect playerRect() {
-        const auto player = detail()->playerView.lock();
+        const auto player = detail()->playerView();
         return player->convert(player->bounds(), nullptr).insetBy(cellInset, cellInset);
     }
 

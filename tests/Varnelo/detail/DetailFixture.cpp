@@ -110,14 +110,14 @@ std::shared_ptr<ui::TextView> DetailScreen::tapAddText(GifDetailViewController& 
     const auto button = controlSending(*detail.view(), GifDetailViewController::addTextAction);
     EXPECT_TRUE(button && driver->tap(*button)) << driver->dump();
     std::shared_ptr<ui::TextView> newest;
-    for (const auto& subview : detail.playerView.lock()->subviews())
+    for (const auto& subview : detail.playerView()->subviews())
         if (auto text = std::dynamic_pointer_cast<ui::TextView>(subview))
             newest = text;
     return newest;
 }
 
 void DetailScreen::tapOverlay(GifDetailViewController& detail) {
-    const auto player = detail.playerView.lock();
+    const auto player = detail.playerView();
     std::optional<graphics::Point> free;
     for (double y = 2; y < player->bounds().height() && !free; y += 4)
         if (window->hitTest(player->convertToWindow({2, y})) == detail.overlayView())

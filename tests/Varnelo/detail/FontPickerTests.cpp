@@ -34,7 +34,7 @@ protected:
     // Opens the screen and shows its picker as typing would; the configuration has run.
     void openPicker() {
         detail = open(item("1", "A title"));
-        picker = detail->collectionView.lock();
+        picker = detail->collectionView();
         ASSERT_TRUE(picker);
         picker->setAlpha(1);
         picker->layoutIfNeeded();
@@ -84,7 +84,7 @@ protected:
 TEST_F(FontPicker, HasNoItemsBeforeTheConfiguration) {
     auto screen = makeDetail(item("1"));
     (void)screen->view();
-    const auto fonts = screen->collectionView.lock();
+    const auto fonts = screen->collectionView();
     ASSERT_TRUE(fonts);
     EXPECT_EQ(fonts->dataSource(), screen);
     EXPECT_EQ(fonts->delegate(), screen);
@@ -108,7 +108,7 @@ TEST_F(FontPicker, ListsTheInstalledFamiliesEachInItsFontUnderTheSameSample) {
         const auto cell = cellAt(row);
         ASSERT_TRUE(cell);
         EXPECT_EQ(cell->reuseIdentifier(), FontCollectionViewCell::identifier);
-        const auto label = cell->fontLabel.lock();
+        const auto label = cell->fontLabel();
         ASSERT_TRUE(label);
         ASSERT_TRUE(label->text() && !label->text()->empty());
         EXPECT_EQ(label->text(), sample.value_or(*label->text()));
@@ -119,7 +119,7 @@ TEST_F(FontPicker, ListsTheInstalledFamiliesEachInItsFontUnderTheSameSample) {
     }
     const auto arial = cellOf(arialFamily);
     ASSERT_TRUE(arial);
-    EXPECT_EQ(arial->fontLabel.lock()->font().familyName(), arialFamily);
+    EXPECT_EQ(arial->fontLabel()->font().familyName(), arialFamily);
 }
 
 TEST_F(FontPicker, MarksOnlyTheFamilyOfTheEditedText) {
@@ -181,7 +181,7 @@ TEST_F(FontPicker, SelectionRestylesTheLabelInAnAnimation) {
     openPicker();
     const auto cell = cellAt(0);
     ASSERT_TRUE(cell);
-    const auto label = cell->fontLabel.lock();
+    const auto label = cell->fontLabel();
     ASSERT_TRUE(label);
     const struct {
         bool selected;

@@ -69,9 +69,9 @@ protected:
             return;
         detail = open(catalogueItem());
         ASSERT_TRUE(waitForPlayback(*detail));
-        player = detail->playerView.lock();
-        zone = detail->deleteView.lock();
-        picker = detail->collectionView.lock();
+        player = detail->playerView();
+        zone = detail->deleteView();
+        picker = detail->collectionView();
         ASSERT_TRUE(player && zone && picker);
         settle();
         ui::HapticLog::clear();
@@ -205,8 +205,8 @@ TEST_F(TextOverlay, ATextAddedBeforeTheRevealShowsAndATapOnTheOverlayEndsItsTypi
     dispatch::mainloop::drain();
     // An original without an MP4: the player is never revealed.
     detail = open(sizedItem("270", "480"));
-    player = detail->playerView.lock();
-    picker = detail->collectionView.lock();
+    player = detail->playerView();
+    picker = detail->collectionView();
     ASSERT_FALSE(detail->overlayView());
     ASSERT_EQ(player->alpha(), 0);
 
@@ -225,7 +225,7 @@ TEST_F(TextOverlay, ATextAddedBeforeTheRevealShowsAndATapOnTheOverlayEndsItsTypi
     EXPECT_EQ(overlay->alpha(), 0);
     EXPECT_EQ(picker->alpha(), 0);
     EXPECT_TRUE(isTextOnScreen(*text));
-    EXPECT_TRUE(detail->loadingIndicator.lock()->isAnimating()) << "still not revealed";
+    EXPECT_TRUE(detail->loadingIndicator()->isAnimating()) << "still not revealed";
 
     // Should playback start after all, it keeps the overlay.
     detail->playerViewDidStartPlaying(*player);
