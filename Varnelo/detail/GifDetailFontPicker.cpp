@@ -13,6 +13,10 @@ bool sameFamily(const ui::Font& font, const std::shared_ptr<ui::TextView>& text)
 
 } // namespace
 
+std::shared_ptr<ui::CollectionView> GifDetailViewController::collectionView() const {
+    return outlets_.collectionView.lock();
+}
+
 int GifDetailViewController::numberOfItemsInSection(ui::CollectionView&, int) {
     return static_cast<int>(fontsArray_.size());
 }

@@ -9,7 +9,6 @@
 #include "ui/TapGestureRecognizer.h"
 #include "ui/WeakSelf.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +74,10 @@ void GifDetailViewController::registerTextOverlayActions() {
     registerRecognizerAction(*this, textRotationAction, &GifDetailViewController::rotationGesture);
     registerRecognizerAction(*this, textTapAction, &GifDetailViewController::tapGesture);
     registerRecognizerAction(*this, overlayTapAction, &GifDetailViewController::tapGestureOverlay);
+}
+
+std::shared_ptr<ui::ImageView> GifDetailViewController::deleteView() const {
+    return outlets_.deleteView.lock();
 }
 
 // ---- Adding -------------------------------------------------------------------------------

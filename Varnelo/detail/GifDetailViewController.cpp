@@ -4,15 +4,9 @@
 #include "Varnelo/detail/GifDetailRules.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
 #include "Varnelo/service/ItemDimension.h"
-#include "Varnelo/store/LocalDataManager.h"
-#include "Varnelo/store/LocalGif.h"
-#include "Varnelo/ui/ViewHelpers.h"
 #include "dispatch/Queue.h"
-#include "foundation/Iso8601.h"
-#include "graphics/Image.h"
 #include "services/AnalyticsClient.h"
 #include "ui/Device.h"
-#include "ui/FeedbackGenerator.h"
 #include "ui/Font.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/StoryboardSegue.h"
@@ -20,38 +14,20 @@
 #include "ui/WeakSelf.h"
 
 #include <cassert>
-#include <chrono>
 #include <utility>
 
 namespace varnelo {
 namespace {
 
-std::string field(const Content& item, std::optional<FixedHeight> Gif::*rendition,
-                  std::optional<std::string> FixedHeight::*member, const char* fallback) {
-    return renditionField(item, rendition, member).value_or(fallback);
-}
-
-// The favourite to store for an item: each property from the rendition that the favourites
-// list reads it from.
-LocalGif favoriteRecord(const Content& item) {
-    LocalGif record;
-    record.id = item.id.value_or("");
-    record.importDatetime = foundation::formatIso8601(std::chrono::system_clock::now());
-    record.url = field(item, &Gif::original, &FixedHeight::url, "");
-    record.score = item.score.value_or(0);
-    record.rating = item.rating.value_or("");
-    record.title = item.title.value_or("");
-    record.type = item.type.value_or("gif");
-    record.height = field(item, &Gif::fixedHeight, &FixedHeight::height, "0");
-    record.collectionHeight = field(item, &Gif::original, &FixedHeight::height, "0");
-    record.width = field(item, &Gif::fixedWidth, &FixedHeight::width, "0");
-    record.mp4 = field(item, &Gif::original, &FixedHeight::mp4, "0");
-    record.mp4Size = field(item, &Gif::original, &FixedHeight::mp4Size, "0");
-    record.mp4FixedWidth = field(item, &Gif::fixedHeight, &FixedHeight::mp4, "");
-    return record;
+// The original rendition's height or width as a whole number; an absent text reads as "0".
+std::optional<double> originalDimension(const Content& item,
+                                        std::optional<std::string> FixedHeight::*member) {
+    return wholeItemDimension(renditionField(item, &Gif::original, member).value_or("0"));
 }
 
 } // namespace
+
+// ---- Making and hand-over -----------------------------------------------------------------
 
 std::shared_ptr<GifDetailViewController> GifDetailViewController::make() {
     return std::make_shared<GifDetailViewController>(Key{});
@@ -82,7 +58,31 @@ void GifDetailViewController::setGif(std::optional<Content> gif) {
     gif_ = std::move(gif);
 }
 
-// ---- Loading ------------------------------------------------------------------------------
+// ---- Loading, reveal and playback ---------------------------------------------------------
+
+std::shared_ptr<ui::ActivityIndicatorView> GifDetailViewController::loadingIndicator() const {
+    return outlets_.loadingIndicator.lock();
+}
+
+std::shared_ptr<GifPlayerView> GifDetailViewController::playerView() const {
+    return outlets_.playerView.lock();
+}
+
+std::shared_ptr<ui::LayoutConstraint> GifDetailViewController::videoPlayerHeigthConstraint() const {
+    return outlets_.videoPlayerHeigthConstraint.lock();
+}
+
+std::shared_ptr<ui::LayoutConstraint> GifDetailViewController::videoPlayerWidthConstraint() const {
+    return outlets_.videoPlayerWidthConstraint.lock();
+}
+
+std::shared_ptr<ui::Label> GifDetailViewController::gifTitleLabel() const {
+    return outlets_.gifTitleLabel.lock();
+}
+
+std::shared_ptr<ui::LayoutConstraint> GifDetailViewController::gifLabelBottomConstraint() const {
+    return outlets_.gifLabelBottomConstraint.lock();
+}
 
 void GifDetailViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -117,8 +117,8 @@ void GifDetailViewController::configure() {
 }
 
 void GifDetailViewController::applyPlayerSize() {
-    const auto height = wholeItemDimension(field(*gif_, &Gif::original, &FixedHeight::height, "0"));
-    const auto width = wholeItemDimension(field(*gif_, &Gif::original, &FixedHeight::width, "0"));
+    const auto height = originalDimension(*gif_, &FixedHeight::height);
+    const auto width = originalDimension(*gif_, &FixedHeight::width);
     const auto player = playerView();
     const double rootWidth = view()->bounds().width();
     const auto playerHeight =
@@ -186,48 +186,7 @@ void GifDetailViewController::makeOverlay(GifPlayerView& player) {
     player.addSubview(overlayView_);
 }
 
-// ---- Leaving ------------------------------------------------------------------------------
-
-void GifDetailViewController::dismissDidTap(const std::shared_ptr<ui::Responder>&) {
-    dismiss(true);
-}
-
-void GifDetailViewController::panGestureRecognizerHandler(ui::PanGestureRecognizer& recognizer) {
-    if (isMoving_ || isTyping_)
-        return;
-    const auto root = view();
-    const graphics::Point touch = recognizer.location(nullptr);
-    const double offset = touch.y - initialTouchPoint_.y;
-    switch (recognizer.state()) {
-    case ui::GestureRecognizerState::began:
-        initialTouchPoint_ = touch;
-        dragAccepted_ = true;
-        break;
-    case ui::GestureRecognizerState::changed:
-        if (!dragAccepted_ || offset <= 0)
-            break;
-        root->setFrame(
-            graphics::Rect::make(0, offset, root->frame().width(), root->frame().height()));
-        ui::View::animate(dragAnimationDuration, [root] { root->layoutIfNeeded(); });
-        break;
-    case ui::GestureRecognizerState::ended:
-    case ui::GestureRecognizerState::cancelled:
-        if (!std::exchange(dragAccepted_, false))
-            break;
-        if (offset > dismissDragDistance) {
-            dismiss(true);
-            break;
-        }
-        ui::View::animate(dragAnimationDuration, [root] {
-            root->setFrame(
-                graphics::Rect::make(0, 0, root->frame().width(), root->frame().height()));
-            root->layoutIfNeeded();
-        });
-        break;
-    default:
-        break;
-    }
-}
+// ---- Options sheet ------------------------------------------------------------------------
 
 void GifDetailViewController::prepare(ui::StoryboardSegue& segue,
                                       const std::shared_ptr<ui::Responder>&) {
@@ -241,50 +200,6 @@ void GifDetailViewController::prepare(ui::StoryboardSegue& segue,
     const auto player = playerView.lock();
     const auto item = player ? player->player()->currentItem() : nullptr;
     options->asset = item ? item->asset() : nullptr;
-}
-
-// ---- Favourite ----------------------------------------------------------------------------
-
-bool GifDetailViewController::isFavorite() const {
-    const std::string key = gif_ ? gif_->id.value_or("") : "";
-    return LocalDataManager::getObject<LocalGif>(key).has_value();
-}
-
-void GifDetailViewController::likeButtonDidTap(const std::shared_ptr<ui::Responder>&) {
-    toggleFavorite();
-}
-
-void GifDetailViewController::doubleTapped() {
-    if (isTyping_)
-        return;
-    likeButtonDidTap(std::static_pointer_cast<ui::Responder>(shared_from_this()));
-}
-
-void GifDetailViewController::toggleFavorite() {
-    if (!gif_ || !gif_->id)
-        return;
-    if (auto stored = LocalDataManager::getObject<LocalGif>(*gif_->id)) {
-        // A failed delete leaves the favourite stored, and the button says so.
-        setFavoriteImage(!LocalDataManager::deleteObjects(std::vector{*stored}));
-    } else if (LocalDataManager::save(std::vector{favoriteRecord(*gif_)}, true)) {
-        setFavoriteImage(true);
-        if (auto button = favoriteButton())
-            pulse(*button);
-        ui::ImpactFeedbackGenerator::make(ui::ImpactStyle::heavy)->impactOccurred();
-    } else {
-        setFavoriteImage(false);
-    }
-    services::AnalyticsClient::shared().logEvent(favoritedEvent, titleParameters(gif_));
-    if (favoriteButtonHandler) {
-        auto handler = favoriteButtonHandler;
-        handler();
-    }
-}
-
-void GifDetailViewController::setFavoriteImage(bool stored) {
-    if (auto button = favoriteButton())
-        button->setImage(graphics::Image::named(stored ? "loved" : "love"),
-                         ui::ControlState::normal);
 }
 
 } // namespace varnelo
