@@ -240,16 +240,15 @@ void PinterestCollectionView::scrollViewDidScroll(ui::ScrollView&) {
 }
 
 void PinterestCollectionView::presentDetail(const ui::IndexPath& indexPath) {
-    const std::vector<Content>& data = data_;
     const auto host = parentViewController(*this);
-    if (!host || indexPath.item < 0 || static_cast<size_t>(indexPath.item) >= data.size())
+    if (!host || indexPath.item < 0 || static_cast<size_t>(indexPath.item) >= data_.size())
         return;
     auto detail =
         scene::instantiate<GifDetailViewController>(GifDetailViewController::sceneIdentifier);
     if (!detail)
         return;
     detail->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
-    detail->gif = data[static_cast<size_t>(indexPath.item)];
+    detail->setGif(data_[static_cast<size_t>(indexPath.item)]);
     detail->favoriteButtonHandler = [weak = ui::weakSelf(this)] {
         if (auto self = weak.lock())
             self->requestUpdate();

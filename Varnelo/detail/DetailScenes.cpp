@@ -4,6 +4,7 @@
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "Varnelo/detail/GifOptionsViewController.h"
 #include "Varnelo/ui/SceneLayout.h"
+#include "Varnelo/ui/ViewHelpers.h"
 #include "graphics/Image.h"
 #include "ui/FlowLayout.h"
 #include "ui/PanGestureRecognizer.h"
@@ -16,56 +17,33 @@ namespace {
 constexpr const char* showOptionsAction = "showOptions:";
 constexpr double buttonSize = 44;
 constexpr double barMargin = 12;
+constexpr double titleFontSize = 17;
 constexpr double titleMargin = 16;
 // The title waits below its revealed place until the video is in.
 constexpr double hiddenTitleBottom = -30;
 constexpr double deleteZoneSize = 44;
 constexpr double deleteZoneBottom = 12;
 constexpr double fontPickerHeight = 50;
-// Every cell of the picker shows this sample; only its font changes.
-constexpr const char* fontSample = "Aa";
-constexpr double fontCellWidth = 56;
-constexpr double fontCellHeight = 40;
 constexpr double actionButtonWidth = 240;
 constexpr double actionButtonHeight = 52;
 constexpr double actionSpacing = 14;
 constexpr double actionsBottomMargin = 48;
 constexpr double actionFontSize = 18;
 
-std::shared_ptr<ui::Button> makeIconButton(const char* imageName) {
-    auto button = ui::Button::make(ui::Button::Type::custom);
-    button->setImage(graphics::Image::named(imageName));
-    button->translatesAutoresizingMaskIntoConstraints = false;
-    return button;
-}
-
-// Pins a button of the top bar: `slot` 0 is the left edge, 1, 2, 3 count from the right.
-void pinToTopBar(ui::View& root, const std::shared_ptr<ui::Button>& button, int slot) {
-    const auto top = root.safeAreaLayoutGuide().topAnchor();
-    auto horizontal =
-        slot == 0 ? button->leftAnchor().constraintEqualTo(root.leftAnchor(), barMargin)
-                  : root.rightAnchor().constraintEqualTo(button->rightAnchor(),
-                                                         barMargin + (slot - 1) * buttonSize);
-    ui::LayoutConstraint::activate({
-        button->topAnchor().constraintEqualTo(top, barMargin / 2),
-        button->widthAnchor().constraintEqualToConstant(buttonSize),
-        button->heightAnchor().constraintEqualToConstant(buttonSize),
-        horizontal,
-    });
-}
-
-void addTopBar(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen) {
-    auto close = makeIconButton("close");
+// The close button at the left; options, add-text and favourite buttons from the right.
+void addTopBar(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen,
+               GifDetailViewController::Outlets& outlets) {
+    auto close = scene::iconButton("close");
     close->addTarget(screen, GifDetailViewController::dismissAction,
                      ui::ControlEvent::touchUpInside);
-    auto favorite = makeIconButton("love");
+    auto favorite = scene::iconButton("love");
     favorite->addTarget(screen, GifDetailViewController::likeAction,
                         ui::ControlEvent::touchUpInside);
-    screen->favoriteButton = favorite;
-    auto addText = makeIconButton("addText");
+    outlets.favoriteButton = favorite;
+    auto addText = scene::iconButton("addText");
     addText->addTarget(screen, GifDetailViewController::addTextAction,
                        ui::ControlEvent::touchUpInside);
-    auto options = makeIconButton("options");
+    auto options = scene::iconButton("options");
     // The storyboard's options button performs its segue directly.
     screen->registerAction(showOptionsAction, [weak = std::weak_ptr(screen)](
                                                   const std::shared_ptr<ui::Responder>& sender) {
@@ -73,12 +51,12 @@ void addTopBar(ui::View& root, const std::shared_ptr<GifDetailViewController>& s
             self->performSegue(GifDetailViewController::optionsSegue, sender);
     });
     options->addTarget(screen, showOptionsAction, ui::ControlEvent::touchUpInside);
-    const std::pair<std::shared_ptr<ui::Button>, int> buttons[] = {
-        {close, 0}, {options, 1}, {addText, 2}, {favorite, 3}};
-    for (const auto& [button, slot] : buttons) {
-        root.addSubview(button);
-        pinToTopBar(root, button, slot);
-    }
+    const graphics::Size size{buttonSize, buttonSize};
+    scene::pinToCorner(root, close, scene::Corner::topLeft, size, {barMargin, barMargin / 2});
+    const std::shared_ptr<ui::Button> fromRight[] = {options, addText, favorite};
+    for (size_t slot = 0; slot < std::size(fromRight); ++slot)
+        scene::pinToCorner(root, fromRight[slot], scene::Corner::topRight, size,
+                           {barMargin + static_cast<double>(slot) * buttonSize, barMargin / 2});
 }
 
 std::shared_ptr<ui::ImageView> makeDeleteZone(GifPlayerView& player) {
@@ -94,7 +72,7 @@ std::shared_ptr<ui::ImageView> makeDeleteZone(GifPlayerView& player) {
     return zone;
 }
 
-void addPlayer(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen) {
+void addPlayer(ui::View& root, GifDetailViewController::Outlets& outlets) {
     const double width = root.bounds().width();
     // Square and as wide as the screen until the item's size is known.
     auto player = GifPlayerView::make(
@@ -110,20 +88,18 @@ void addPlayer(ui::View& root, const std::shared_ptr<GifDetailViewController>& s
         widthConstraint,
         heightConstraint,
     });
-    screen->playerView = player;
-    screen->videoPlayerWidthConstraint = widthConstraint;
-    screen->videoPlayerHeigthConstraint = heightConstraint;
-    screen->deleteView = makeDeleteZone(*player);
+    outlets.playerView = player;
+    outlets.videoPlayerWidthConstraint = widthConstraint;
+    outlets.videoPlayerHeigthConstraint = heightConstraint;
+    outlets.deleteView = makeDeleteZone(*player);
 }
 
-void addTitle(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen) {
-    auto title = ui::Label::make();
-    title->setFont(ui::Font::boldSystemFont(17));
-    title->textColor = graphics::Color::white();
+void addTitle(ui::View& root, GifDetailViewController::Outlets& outlets) {
+    auto title =
+        placed(scene::label(ui::Font::boldSystemFont(titleFontSize), graphics::Color::white()));
     title->textAlignment = ui::TextAlignment::center;
     title->setNumberOfLines(2);
     title->setAlpha(0);
-    title->translatesAutoresizingMaskIntoConstraints = false;
     root.addSubview(title);
     auto bottom = root.safeAreaLayoutGuide().bottomAnchor().constraintEqualTo(title->bottomAnchor(),
                                                                               hiddenTitleBottom);
@@ -132,57 +108,48 @@ void addTitle(ui::View& root, const std::shared_ptr<GifDetailViewController>& sc
         root.rightAnchor().constraintEqualTo(title->rightAnchor(), titleMargin),
         bottom,
     });
-    screen->gifTitleLabel = title;
-    screen->gifLabelBottomConstraint = bottom;
+    outlets.gifTitleLabel = title;
+    outlets.gifLabelBottomConstraint = bottom;
 }
 
-std::shared_ptr<ui::CollectionViewCell> makeFontCell() {
-    const auto frame = graphics::Rect::make(0, 0, fontCellWidth, fontCellHeight);
-    auto cell = FontCollectionViewCell::make(frame);
-    auto label = ui::Label::make(frame);
-    label->setText(fontSample);
-    label->textColor = graphics::Color::white();
-    label->textAlignment = ui::TextAlignment::center;
-    cell->contentView()->addSubview(label);
-    cell->fontLabel = label;
-    return cell;
-}
-
-void addFontPicker(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen) {
+void addFontPicker(ui::View& root, const std::shared_ptr<GifDetailViewController>& screen,
+                   GifDetailViewController::Outlets& outlets) {
     auto layout = ui::FlowLayout::make();
     layout->scrollDirection = ui::ScrollDirection::horizontal;
-    layout->itemSize = {fontCellWidth, fontCellHeight};
+    layout->itemSize = FontCollectionViewCell::prototypeSize;
     auto picker = ui::CollectionView::make(
         graphics::Rect::make(0, root.safeAreaFrame().maxY() - fontPickerHeight,
                              root.bounds().width(), fontPickerHeight),
         layout);
     picker->setBackgroundColor(graphics::Color::clear());
     picker->showsHorizontalScrollIndicator = false;
-    picker->registerCell(FontCollectionViewCell::identifier, makeFontCell);
+    picker->registerCell(FontCollectionViewCell::identifier, FontCollectionViewCell::makeFontCell);
     picker->setDataSource(screen);
     picker->setDelegate(screen);
     // Shown only while a text is edited.
     picker->setAlpha(0);
     root.addSubview(picker);
-    screen->collectionView = picker;
+    outlets.collectionView = picker;
 }
 
 std::shared_ptr<ui::View> buildDetailView(const std::shared_ptr<GifDetailViewController>& screen) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
-    addPlayer(*root, screen);
-    addTitle(*root, screen);
+    GifDetailViewController::Outlets outlets;
+    addPlayer(*root, outlets);
+    addTitle(*root, outlets);
     auto indicator = ui::ActivityIndicatorView::make(ui::ActivityIndicatorView::Style::large);
     indicator->color = graphics::Color::white();
     indicator->setCenter(root->bounds().center());
     indicator->startAnimating();
     root->addSubview(indicator);
-    screen->loadingIndicator = indicator;
-    addTopBar(*root, screen);
-    addFontPicker(*root, screen);
+    outlets.loadingIndicator = indicator;
+    addTopBar(*root, screen, outlets);
+    addFontPicker(*root, screen, outlets);
     auto dragDown = ui::PanGestureRecognizer::make(screen, GifDetailViewController::panAction);
     dragDown->delegate = screen;
     root->addGestureRecognizer(dragDown);
+    screen->connect(std::move(outlets));
     return root;
 }
 

@@ -1,4 +1,5 @@
 #include "Varnelo/detail/FontCollectionViewCell.h"
+#include "Varnelo/detail/GifDetailRules.h"
 #include "Varnelo/detail/GifDetailViewController.h"
 
 #include <cassert>
@@ -6,17 +7,18 @@
 namespace varnelo {
 namespace {
 
-// What a label given no font shows: the platform's default face and size for labels.
-constexpr double defaultLabelFontSize = 17;
-
 bool sameFamily(const ui::Font& font, const std::shared_ptr<ui::TextView>& text) {
     return text && text->font() && text->font()->familyName() == font.familyName();
 }
 
 } // namespace
 
+std::shared_ptr<ui::CollectionView> GifDetailViewController::collectionView() const {
+    return outlets_.collectionView.lock();
+}
+
 int GifDetailViewController::numberOfItemsInSection(ui::CollectionView&, int) {
-    return static_cast<int>(fontsArray.size());
+    return static_cast<int>(fontsArray_.size());
 }
 
 std::shared_ptr<ui::CollectionViewCell>
@@ -24,22 +26,19 @@ GifDetailViewController::cellForItemAt(ui::CollectionView& picker, const ui::Ind
     auto cell = std::dynamic_pointer_cast<FontCollectionViewCell>(
         picker.dequeueReusableCell(FontCollectionViewCell::identifier, indexPath));
     assert(cell && "the picker's prototype makes font cells");
-    auto label = cell->fontLabel.lock();
+    auto label = cell->fontLabel();
     if (!label)
         return cell;
-    const auto family = ui::Font::named(fontsArray.at(indexPath.row()), pickerFontSize);
-    label->setFont(family.value_or(ui::Font::systemFont(defaultLabelFontSize)));
-    cell->setSelected(sameFamily(label->font(), activeTextView));
+    label->setFont(gifdetail::pickerCellFont(fontsArray_.at(indexPath.row())));
+    cell->setSelected(sameFamily(label->font(), activeTextView_));
     return cell;
 }
 
 void GifDetailViewController::didSelectItemAt(ui::CollectionView& picker,
                                               const ui::IndexPath& indexPath) {
-    if (activeTextView) {
-        const auto& current = activeTextView->font();
-        const double size = current ? current->pointSize() : pickerFontSize;
-        activeTextView->setFont(ui::Font::named(fontsArray.at(indexPath.row()), size));
-    }
+    if (activeTextView_)
+        activeTextView_->setFont(
+            gifdetail::pickedFont(fontsArray_.at(indexPath.row()), activeTextView_->font()));
     picker.reloadData();
 }
 

@@ -1,3 +1,4 @@
+#include "Varnelo/detail/GifDetailRules.h"
 #include "Varnelo/detail/GifDetailViewController.h"
 #include "ui/FeedbackGenerator.h"
 #include "ui/Font.h"
@@ -8,7 +9,6 @@
 #include "ui/TapGestureRecognizer.h"
 #include "ui/WeakSelf.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -76,10 +76,14 @@ void GifDetailViewController::registerTextOverlayActions() {
     registerRecognizerAction(*this, overlayTapAction, &GifDetailViewController::tapGestureOverlay);
 }
 
+std::shared_ptr<ui::ImageView> GifDetailViewController::deleteView() const {
+    return outlets_.deleteView.lock();
+}
+
 // ---- Adding -------------------------------------------------------------------------------
 
 void GifDetailViewController::addTextButtonDidTap(const std::shared_ptr<ui::Responder>&) {
-    const auto player = playerView.lock();
+    const auto player = playerView();
     if (!player)
         return;
     // Before playback there is no overlay yet, and without one typing could never be left.
@@ -88,10 +92,10 @@ void GifDetailViewController::addTextButtonDidTap(const std::shared_ptr<ui::Resp
     // view: the text would not show, and the overlay could not take the tap that ends typing.
     if (player->alpha() < 1)
         player->setAlpha(1);
-    isTyping = true;
+    isTyping_ = true;
     fade(&GifDetailViewController::typingChanged);
 
-    auto text = makeText(*player, textColor);
+    auto text = makeText(*player, textColor_);
     const auto self = ui::weakSelf(this).lock();
     text->delegate = std::static_pointer_cast<ui::TextViewDelegate>(self);
     player->addSubview(text);
@@ -115,10 +119,10 @@ void GifDetailViewController::addTextButtonDidTap(const std::shared_ptr<ui::Resp
 
 void GifDetailViewController::panGesture(ui::PanGestureRecognizer& recognizer) {
     const auto text = recognizer.view();
-    const auto player = playerView.lock();
+    const auto player = playerView();
     if (!text || !player)
         return;
-    const auto zone = deleteView.lock();
+    const auto zone = deleteView();
     if (zone)
         zone->setHidden(false);
     bringToFront(text);
@@ -126,35 +130,40 @@ void GifDetailViewController::panGesture(ui::PanGestureRecognizer& recognizer) {
     const graphics::Point moved = recognizer.translation(player.get());
     text->setCenter({text->center().x + moved.x, text->center().y + moved.y});
     recognizer.setTranslation({0, 0}, player.get());
-    if (zone && lastPanPoint)
+    if (zone && lastPanPoint_)
         followDeleteZone(text, finger, *zone);
-    lastPanPoint = finger;
+    lastPanPoint_ = finger;
     const auto state = recognizer.state();
     if (isOver(state))
         endDrag(text, finger, state == ui::GestureRecognizerState::ended);
-    isMoving = !isOver(state);
+    isMoving_ = !isOver(state);
     fade(&GifDetailViewController::movingChanged);
 }
 
 void GifDetailViewController::followDeleteZone(const std::shared_ptr<ui::View>& text,
                                                graphics::Point finger, const ui::View& zone) {
-    const bool wasInside = zone.frame().contains(*lastPanPoint);
-    const bool isInside = zone.frame().contains(finger);
-    if (isInside && !wasInside) {
+    switch (gifdetail::deleteZoneCrossing(zone.frame(), *lastPanPoint_, finger)) {
+    case gifdetail::DeleteZoneCrossing::entered:
         ui::ImpactFeedbackGenerator::make(ui::ImpactStyle::heavy)->impactOccurred();
         shrunkText_ = text;
         scaleAround(*text, deleteZoneScale, finger);
-    } else if (wasInside && !isInside && shrunkText_.lock() == text) {
+        break;
+    case gifdetail::DeleteZoneCrossing::left:
         // A drag that began inside the zone never shrank the text, so it must not grow it.
+        if (shrunkText_.lock() != text)
+            break;
         shrunkText_.reset();
         scaleAround(*text, 1 / deleteZoneScale, finger);
+        break;
+    case gifdetail::DeleteZoneCrossing::none:
+        break;
     }
 }
 
 void GifDetailViewController::endDrag(const std::shared_ptr<ui::View>& text, graphics::Point finger,
                                       bool deletes) {
-    lastPanPoint.reset();
-    const auto zone = deleteView.lock();
+    lastPanPoint_.reset();
+    const auto zone = deleteView();
     if (zone)
         zone->setHidden(true);
     const bool shrunk = shrunkText_.lock() == text;
@@ -168,7 +177,7 @@ void GifDetailViewController::endDrag(const std::shared_ptr<ui::View>& text, gra
     // A cancelled drag keeps the text, at the size it had before it reached the zone.
     if (shrunk)
         scaleAround(*text, 1 / deleteZoneScale, text->center());
-    const auto player = playerView.lock();
+    const auto player = playerView();
     if (!player || player->avLayer()->bounds().contains(text->center()))
         return;
     ui::View::animate(textMoveDuration, [&] { centerInVideo(*text); });
@@ -179,16 +188,15 @@ void GifDetailViewController::pinchGesture(ui::PinchGestureRecognizer& recognize
     if (!text)
         return;
     const ui::Font font = text->font().value_or(ui::Font::systemFont(defaultTextSize));
-    const double size = font.pointSize() * recognizer.scale();
-    if (size < largestTextSize)
-        text->setFont(font.withSize(std::max(size, smallestTextSize)));
+    if (const auto size = gifdetail::pinchedTextSize(font.pointSize(), recognizer.scale()))
+        text->setFont(font.withSize(*size));
     const auto bounds = text->bounds();
     const double fittingWidth = ui::Screen::main().bounds().width();
     text->setBounds(graphics::Rect::make(bounds.minX(), bounds.minY(),
                                          text->intrinsicContentSize().width,
                                          text->sizeThatFits({fittingWidth, unlimited}).height));
     recognizer.setScale(1);
-    isMoving = !isOver(recognizer.state());
+    isMoving_ = !isOver(recognizer.state());
     fade(&GifDetailViewController::movingChanged);
 }
 
@@ -196,25 +204,25 @@ void GifDetailViewController::rotationGesture(ui::RotationGestureRecognizer& rec
     const auto text = recognizer.view();
     if (!text)
         return;
-    isMoving = true;
+    isMoving_ = true;
     fade(&GifDetailViewController::movingChanged);
     text->setTransform(text->transform().rotatedBy(recognizer.rotation()));
     recognizer.setRotation(0);
     if (!isOver(recognizer.state()))
         return;
-    isMoving = false;
+    isMoving_ = false;
     fade(&GifDetailViewController::movingChanged);
 }
 
 void GifDetailViewController::centerInVideo(ui::View& view) {
-    if (auto player = playerView.lock())
+    if (auto player = playerView())
         view.setCenter(player->avLayer()->frame().center());
 }
 
 // ---- Editing ------------------------------------------------------------------------------
 
 void GifDetailViewController::tapGesture(ui::TapGestureRecognizer& recognizer) {
-    if (isTyping || isMoving)
+    if (isTyping_ || isMoving_)
         return;
     const auto text = std::dynamic_pointer_cast<ui::TextView>(recognizer.view());
     if (!text)
@@ -232,24 +240,24 @@ void GifDetailViewController::tapGesture(ui::TapGestureRecognizer& recognizer) {
 }
 
 void GifDetailViewController::tapGestureOverlay(ui::TapGestureRecognizer&) {
-    isTyping = false;
-    if (const auto active = activeTextView)
+    isTyping_ = false;
+    if (const auto active = activeTextView_)
         active->resignFirstResponder();
     fade(&GifDetailViewController::typingChanged);
 }
 
 void GifDetailViewController::textViewDidBeginEditing(ui::TextView& textView) {
-    isTyping = true;
+    isTyping_ = true;
     fade(&GifDetailViewController::typingChanged);
     const bool empty = textView.text().empty();
     if (empty) {
-        lastTextViewTransform = textView.transform();
-        lastTextViewTransCenter = textView.center();
+        lastTextViewTransform_ = textView.transform();
+        lastTextViewTransCenter_ = textView.center();
     }
     // A text without a font is drawn in the default one, which it gets back.
-    lastTextViewFont = textView.font().value_or(ui::Font::systemFont(defaultTextSize));
-    activeTextView = std::static_pointer_cast<ui::TextView>(textView.shared_from_this());
-    bringToFront(activeTextView);
+    lastTextViewFont_ = textView.font().value_or(ui::Font::systemFont(defaultTextSize));
+    activeTextView_ = std::static_pointer_cast<ui::TextView>(textView.shared_from_this());
+    bringToFront(activeTextView_);
     if (!empty)
         return;
     const auto screen = ui::Screen::main().bounds();
@@ -270,34 +278,33 @@ void GifDetailViewController::textViewDidChange(ui::TextView& textView) {
 }
 
 void GifDetailViewController::textViewDidEndEditing(ui::TextView& textView) {
-    if (!lastTextViewTransform || !lastTextViewTransCenter || !lastTextViewFont)
+    if (!lastTextViewTransform_ || !lastTextViewTransCenter_ || !lastTextViewFont_)
         return;
-    const auto player = playerView.lock();
+    const auto player = playerView();
     const double videoHeight = player ? player->avLayer()->frame().height() : 0;
-    const auto frame = textView.frame();
-    if (frame.maxY() > videoHeight + editingOverflow || frame.minY() < -editingOverflow)
+    if (gifdetail::sticksOutOfVideo(textView.frame(), videoHeight))
         ui::View::animate(textMoveDuration, [&] { centerInVideo(textView); });
-    activeTextView.reset();
+    activeTextView_.reset();
     // A family or size chosen during this editing lasts only as long as it.
-    textView.setFont(lastTextViewFont);
+    textView.setFont(lastTextViewFont_);
 }
 
 // ---- Overlay and picker -------------------------------------------------------------------
 
 void GifDetailViewController::typingChanged() {
-    if (overlayView)
-        overlayView->setAlpha(isTyping || isMoving ? 1 : 0);
-    if (auto picker = collectionView.lock())
-        picker->setAlpha(isTyping ? 1 : 0);
+    if (overlayView_)
+        overlayView_->setAlpha(isTyping_ || isMoving_ ? 1 : 0);
+    if (auto picker = collectionView())
+        picker->setAlpha(isTyping_ ? 1 : 0);
 }
 
 void GifDetailViewController::movingChanged() {
     // While typing the overlay stays touchable: a tap on it is the only way out of typing.
-    if (overlayView)
-        overlayView->setAlpha(isTyping || isMoving ? 1 : 0);
-    if (!isMoving)
+    if (overlayView_)
+        overlayView_->setAlpha(isTyping_ || isMoving_ ? 1 : 0);
+    if (!isMoving_)
         return;
-    if (const auto active = activeTextView)
+    if (const auto active = activeTextView_)
         active->resignFirstResponder();
 }
 

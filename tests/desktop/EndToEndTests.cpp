@@ -377,7 +377,7 @@ protected:
                  tappedId = grid()->data().at(static_cast<size_t>(target.row)).id;
                  driver().tap(target.uncovered.center());
                  const auto presented = detail();
-                 abandoned = !presented || !presented->gif || presented->gif->id != tappedId;
+                 abandoned = !presented || !presented->gif() || presented->gif()->id != tappedId;
                  if (abandoned) {
                      finding = "the tap presented no detail screen for the item";
                      return false;
@@ -411,7 +411,7 @@ protected:
              }},
             {"a tap on the heart keeps the item as a favourite",
              [this] {
-                 driver().tap(*detail()->favoriteButton.lock());
+                 driver().tap(*detail()->favoriteButton());
                  return varnelo::LocalDataManager::getObject<varnelo::LocalGif>(*tappedId)
                      .has_value();
              }},
@@ -513,9 +513,9 @@ protected:
              [this] {
                  once("add", [this] { tapAddText(); });
                  const auto shown = detail();
-                 text = shown->activeTextView;
-                 return text && text->isFirstResponder() && settled(*shown->overlayView) &&
-                        shown->overlayView->alpha() == 1;
+                 text = shown->activeTextView();
+                 return text && text->isFirstResponder() && settled(*shown->overlayView()) &&
+                        shown->overlayView()->alpha() == 1;
              }},
             typedTextShowsStep(),
             {"a family picked in the font picker changes the face",
@@ -531,9 +531,9 @@ protected:
              [this] {
                  once("end typing", [this] { driver().tap(besideTheText()); });
                  const auto shown = detail();
-                 return !shown->isTyping && !text->isFirstResponder() && text->font() &&
+                 return !shown->isTyping() && !text->isFirstResponder() && text->font() &&
                         text->font()->familyName() == newTextFamily &&
-                        settled(*shown->overlayView) && shown->overlayView->alpha() == 0;
+                        settled(*shown->overlayView()) && shown->overlayView()->alpha() == 0;
              }},
             {"Ctrl + drag pinches the text",
              [this] {
@@ -555,7 +555,7 @@ protected:
             {"the text dropped on the delete zone is deleted",
              [this] {
                  once("delete", [this] {
-                     const auto zone = detail()->deleteView.lock();
+                     const auto zone = detail()->deleteView();
                      const Point target = zone->convertToWindow(zone->bounds().center());
                      driver().drag(textCentre(), target, 8);
                  });
@@ -567,14 +567,14 @@ protected:
              [this] {
                  once("add another", [this] {
                      tapAddText();
-                     text = detail()->activeTextView;
+                     text = detail()->activeTextView();
                      driver().type("Low");
                      driver().tap(besideTheText());
                      driver().drag(textCentre(), {textCentre().x, window()->bounds().maxY() - 40},
                                    8);
                  });
                  const auto shown = detail();
-                 const auto player = shown ? shown->playerView.lock() : nullptr;
+                 const auto player = shown ? shown->playerView() : nullptr;
                  finding = "the text's centre is at y " + std::to_string(text->center().y);
                  return player && shown->view()->frame().minY() == 0 && text->superview() &&
                         player->avLayer()->bounds().contains(text->center()) && settled(*text);
@@ -623,7 +623,7 @@ protected:
     // arrived); once the video is in, the walk gives up, since what follows would no longer
     // happen before the reveal.
     bool beforeTheVideo(const std::function<bool()>& check) {
-        if (detail()->loadingIndicator.lock()->isAnimating())
+        if (detail()->loadingIndicator()->isAnimating())
             return check();
         if (!std::exchange(abandoned, true))
             finding = "the video arrived during the walk; before it: " + finding;
@@ -638,12 +638,12 @@ protected:
                  return beforeTheVideo([this] {
                      once("add", [this] { tapAddText(); });
                      const auto shown = detail();
-                     text = shown->activeTextView;
-                     const auto player = shown->playerView.lock();
+                     text = shown->activeTextView();
+                     const auto player = shown->playerView();
                      finding = "the player's alpha is " + std::to_string(player->alpha());
                      return text && text->isFirstResponder() && player->alpha() == 1 &&
-                            settled(*player) && settled(*shown->overlayView) &&
-                            shown->overlayView->alpha() == 1;
+                            settled(*player) && settled(*shown->overlayView()) &&
+                            shown->overlayView()->alpha() == 1;
                  });
              }},
             typedTextShowsStep(),
@@ -652,10 +652,10 @@ protected:
                  return beforeTheVideo([this] {
                      once("end typing", [this] { driver().tap(besideTheText()); });
                      const auto shown = detail();
-                     finding = shown->isTyping ? "still typing" : "the overlay is still shown";
-                     return !shown->isTyping && !text->isFirstResponder() &&
-                            settled(*shown->overlayView) && shown->overlayView->alpha() == 0 &&
-                            shown->collectionView.lock()->alpha() == 0;
+                     finding = shown->isTyping() ? "still typing" : "the overlay is still shown";
+                     return !shown->isTyping() && !text->isFirstResponder() &&
+                            settled(*shown->overlayView()) && shown->overlayView()->alpha() == 0 &&
+                            shown->collectionView()->alpha() == 0;
                  });
              }},
             {"the video has still not arrived",
@@ -888,9 +888,9 @@ protected:
 
     // Taps the first cell on screen whose family is a face of its own other than the text's.
     void pickAnotherFamily() {
-        const auto picker = detail()->collectionView.lock();
+        const auto picker = detail()->collectionView();
         for (const auto& path : picker->indexPathsForVisibleItems()) {
-            const auto& family = detail()->fontsArray.at(static_cast<size_t>(path.item));
+            const auto& family = detail()->fontsArray().at(static_cast<size_t>(path.item));
             const auto font = ui::Font::named(family, 18);
             if (!font || font->familyName() == newTextFamily || font->familyName() != family)
                 continue;
@@ -989,8 +989,8 @@ protected:
 
     std::vector<Step> thePlayerFollowsThePad() {
         return {{"the player's height follows the pad's factor", [this] {
-                     const auto height = detail()->videoPlayerHeigthConstraint.lock();
-                     const auto& original = detail()->gif->images->original;
+                     const auto height = detail()->videoPlayerHeigthConstraint();
+                     const auto& original = detail()->gif()->images->original;
                      const double width = std::stod(original->width.value());
                      const double tall = std::stod(original->height.value());
                      // The base is the height, or the player's width for a tall item.
@@ -1054,9 +1054,9 @@ protected:
 
     bool playerShowsItem() {
         const auto shown = detail();
-        const auto player = shown->playerView.lock();
-        const auto title = shown->gifTitleLabel.lock();
-        if (!player || !title || !shown->overlayView || player->alpha() < 1 ||
+        const auto player = shown->playerView();
+        const auto title = shown->gifTitleLabel();
+        if (!player || !title || !shown->overlayView() || player->alpha() < 1 ||
             !player->layer()->animationKeys().empty() || title->alpha() < 1 ||
             !player->avLayer()->isReadyForDisplay()) {
             finding = "the player has not faded in with its video";
@@ -1068,13 +1068,13 @@ protected:
         const Inking picture = inkingOf(*frame, playerRect());
         const Inking text = inkingOf(*frame, title->convert(title->bounds(), nullptr));
         finding = "player: " + picture.describe() + "; title: " + text.describe();
-        return title->text() == shown->gif->title && picture.showsPicture() &&
+        return title->text() == shown->gif()->title && picture.showsPicture() &&
                text.colours.contains(quantised(graphics::Color::white()));
     }
 
     // The player view's rectangle in the window, inside its edges.
     static Rect playerRect() {
-        const auto player = detail()->playerView.lock();
+        const auto player = detail()->playerView();
         return player->convert(player->bounds(), nullptr).insetBy(cellInset, cellInset);
     }
 

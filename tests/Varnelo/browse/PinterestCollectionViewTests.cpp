@@ -260,12 +260,12 @@ TEST_F(GridScreen, TappingACellPresentsTheDetailOverItWithACopyOfTheItem) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->modalPresentationStyle, ui::ModalPresentationStyle::overFullScreen);
     EXPECT_EQ(detail->storyboardIdentifier(), "GifDetailViewController");
-    ASSERT_TRUE(detail->gif);
-    EXPECT_EQ(*detail->gif, items[3]);
+    ASSERT_TRUE(detail->gif());
+    EXPECT_EQ(*detail->gif(), items[3]);
     auto changed = items;
     changed[3].title = "changed afterwards";
     grid->setData(changed, false);
-    EXPECT_EQ(detail->gif->title, items[3].title);
+    EXPECT_EQ(detail->gif()->title, items[3].title);
 
     ASSERT_TRUE(detail->favoriteButtonHandler);
     detail->favoriteButtonHandler();

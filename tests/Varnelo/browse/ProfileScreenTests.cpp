@@ -91,9 +91,9 @@ TEST_F(ProfileScreen, TheTapHandlerPushesAPlainDetailScreenWithoutTheItem) {
     ASSERT_TRUE(detail);
     EXPECT_TRUE(detail->storyboardIdentifier().empty()) << "made without the storyboard";
     EXPECT_TRUE(detail->isViewLoaded());
-    EXPECT_FALSE(detail->gif);
-    EXPECT_FALSE(detail->playerView.lock());
-    EXPECT_FALSE(detail->fontsArray.empty()) << "its configuration ran";
+    EXPECT_FALSE(detail->gif());
+    EXPECT_FALSE(detail->playerView());
+    EXPECT_FALSE(detail->fontsArray().empty()) << "its configuration ran";
     EXPECT_EQ(detail->appearanceState(), ui::AppearanceState::appeared);
 }
 

@@ -71,7 +71,7 @@ std::shared_ptr<GifDetailViewController> DetailScreen::makeDetail(std::optional<
             GifDetailViewController::sceneIdentifier));
     EXPECT_TRUE(detail);
     detail->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
-    detail->gif = std::move(item);
+    detail->setGif(std::move(item));
     detail->favoriteButtonHandler = [this] { ++handlerCalls; };
     return detail;
 }
@@ -103,7 +103,27 @@ Content DetailScreen::catalogueItem() {
 }
 
 bool DetailScreen::waitForPlayback(const GifDetailViewController& detail) {
-    return dispatch::mainloop::runUntil([&] { return detail.overlayView != nullptr; });
+    return dispatch::mainloop::runUntil([&] { return detail.overlayView() != nullptr; });
+}
+
+std::shared_ptr<ui::TextView> DetailScreen::tapAddText(GifDetailViewController& detail) {
+    const auto button = controlSending(*detail.view(), GifDetailViewController::addTextAction);
+    EXPECT_TRUE(button && driver->tap(*button)) << driver->dump();
+    std::shared_ptr<ui::TextView> newest;
+    for (const auto& subview : detail.playerView()->subviews())
+        if (auto text = std::dynamic_pointer_cast<ui::TextView>(subview))
+            newest = text;
+    return newest;
+}
+
+void DetailScreen::tapOverlay(GifDetailViewController& detail) {
+    const auto player = detail.playerView();
+    std::optional<graphics::Point> free;
+    for (double y = 2; y < player->bounds().height() && !free; y += 4)
+        if (window->hitTest(player->convertToWindow({2, y})) == detail.overlayView())
+            free = player->convertToWindow({2, y});
+    ASSERT_TRUE(free) << driver->dump();
+    EXPECT_EQ(driver->tap(*free), detail.overlayView()) << driver->dump();
 }
 
 std::vector<services::AnalyticsEvent> DetailScreen::newEvents() const {

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 #include "ui/Control.h"
 #include "ui/InputDriver.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -50,6 +51,11 @@ protected:
     varnelo::Content catalogueItem();
     // Waits (real time) until the screen's player view started playing.
     bool waitForPlayback(const varnelo::GifDetailViewController& detail);
+    // Taps the screen's add-text button; answers the newest text, which is being edited.
+    std::shared_ptr<ui::TextView> tapAddText(varnelo::GifDetailViewController& detail);
+    // Taps the dimming overlay at the left edge of the player, where no text covers it: the
+    // typing ends.
+    void tapOverlay(varnelo::GifDetailViewController& detail);
 
     // Events logged since the case began.
     [[nodiscard]] std::vector<services::AnalyticsEvent> newEvents() const;

@@ -33,7 +33,7 @@ std::vector<LocalGif> storedFavourites() {
 class FavoriteToggle : public DetailScreen {
 protected:
     std::shared_ptr<ui::Button> button(const GifDetailViewController& detail) {
-        return detail.favoriteButton.lock();
+        return detail.favoriteButton();
     }
     bool shows(const GifDetailViewController& detail, const char* image) {
         return button(detail)->image(ui::ControlState::normal) == graphics::Image::named(image);

@@ -72,13 +72,13 @@ TEST_F(DetailScreenTest, LoadLogsTheOpeningBeforeTheQueuedConfiguration) {
         const size_t eventsBefore = newEvents().size();
         auto detail = makeDetail(each.gif);
         (void)detail->view();
-        const auto player = detail->playerView.lock();
-        const auto label = detail->gifTitleLabel.lock();
+        const auto player = detail->playerView();
+        const auto label = detail->gifTitleLabel();
         ASSERT_TRUE(player && label);
 
         EXPECT_EQ(player->alpha(), 0);
-        EXPECT_TRUE(detail->deleteView.lock()->isHidden());
-        EXPECT_EQ(detail->favoriteButton.lock()->image(ui::ControlState::normal),
+        EXPECT_TRUE(detail->deleteView()->isHidden());
+        EXPECT_EQ(detail->favoriteButton()->image(ui::ControlState::normal),
                   graphics::Image::named("love"));
         const auto events = newEvents();
         ASSERT_EQ(events.size(), eventsBefore + 1);
@@ -86,16 +86,16 @@ TEST_F(DetailScreenTest, LoadLogsTheOpeningBeforeTheQueuedConfiguration) {
         EXPECT_EQ(events.back().parameters,
                   (std::map<std::string, std::string>{{"gif_title", each.loggedTitle}}));
         EXPECT_EQ(label->text().value_or(""), "");
-        EXPECT_TRUE(detail->fontsArray.empty());
+        EXPECT_TRUE(detail->fontsArray().empty());
 
         present(detail);
-        EXPECT_EQ(detail->fontsArray, ui::Font::familyNames());
-        EXPECT_FALSE(detail->fontsArray.empty());
+        EXPECT_EQ(detail->fontsArray(), ui::Font::familyNames());
+        EXPECT_FALSE(detail->fontsArray().empty());
         EXPECT_EQ(label->text(), each.gif ? each.gif->title : std::nullopt);
         EXPECT_EQ(newEvents().size(), eventsBefore + 1);
         if (!each.gif) {
             testsupport::waitUntilSettled();
-            EXPECT_TRUE(detail->loadingIndicator.lock()->isAnimating());
+            EXPECT_TRUE(detail->loadingIndicator()->isAnimating());
             EXPECT_EQ(player->alpha(), 0);
             EXPECT_FALSE(player->player()->currentItem());
         }
@@ -107,7 +107,7 @@ TEST_F(DetailScreenTest, APlainScreenLoadsAndConfiguresWithoutOutlets) {
     for (const auto& gif : {std::optional<Content>(), std::optional(catalogueItem())}) {
         SCOPED_TRACE(gif ? "with an item" : "without an item");
         auto detail = GifDetailViewController::make();
-        detail->gif = gif;
+        detail->setGif(gif);
         detail->modalPresentationStyle = ui::ModalPresentationStyle::overFullScreen;
         int toggles = 0;
         detail->favoriteButtonHandler = [&] { ++toggles; };
@@ -115,7 +115,7 @@ TEST_F(DetailScreenTest, APlainScreenLoadsAndConfiguresWithoutOutlets) {
         dispatch::advance(ui::ViewController::transitionDuration);
         testsupport::waitUntilSettled();
         EXPECT_EQ(presented(), detail);
-        EXPECT_EQ(detail->fontsArray, ui::Font::familyNames());
+        EXPECT_EQ(detail->fontsArray(), ui::Font::familyNames());
         EXPECT_EQ(newEvents().back().name, GifDetailViewController::openedEvent);
 
         // Without a button the toggle still stores, reports and calls back; without an item it
@@ -177,7 +177,7 @@ TEST_F(DetailScreenTest, SizesThePlayerFromTheOriginalRendition) {
         ui::Device::current().setUserInterfaceIdiom(each.idiom);
         auto detail = makeDetail(each.gif);
         beginPresenting(detail);
-        const auto player = detail->playerView.lock();
+        const auto player = detail->playerView();
         ASSERT_TRUE(player);
         if (each.height == laidOut)
             EXPECT_FALSE(timing(*player, "bounds"));
@@ -186,8 +186,8 @@ TEST_F(DetailScreenTest, SizesThePlayerFromTheOriginalRendition) {
                       timed(GifDetailViewController::sizeAnimationDuration));
         dispatch::advance(ui::ViewController::transitionDuration);
         dispatch::mainloop::drain();
-        EXPECT_DOUBLE_EQ(detail->videoPlayerHeigthConstraint.lock()->constant(), each.height);
-        EXPECT_DOUBLE_EQ(detail->videoPlayerWidthConstraint.lock()->constant(), laidOut);
+        EXPECT_DOUBLE_EQ(detail->videoPlayerHeigthConstraint()->constant(), each.height);
+        EXPECT_DOUBLE_EQ(detail->videoPlayerWidthConstraint()->constant(), laidOut);
         EXPECT_DOUBLE_EQ(player->frame().height(), each.height);
         EXPECT_DOUBLE_EQ(player->frame().width(), laidOut);
         close(detail);
@@ -199,13 +199,13 @@ TEST_F(DetailScreenTest, SizesThePlayerFromTheOriginalRendition) {
 TEST_F(DetailScreenTest, RevealsTheTitleAndThePlayerOnceTheVideoIsIn) {
     const Content gif = catalogueItem();
     auto detail = open(gif);
-    const auto indicator = detail->loadingIndicator.lock();
-    const auto player = detail->playerView.lock();
-    const auto label = detail->gifTitleLabel.lock();
+    const auto indicator = detail->loadingIndicator();
+    const auto player = detail->playerView();
+    const auto label = detail->gifTitleLabel();
     ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return !indicator->isAnimating(); }));
 
     EXPECT_EQ(label->text(), gif.title);
-    EXPECT_EQ(detail->gifLabelBottomConstraint.lock()->constant(), 18);
+    EXPECT_EQ(detail->gifLabelBottomConstraint()->constant(), 18);
     EXPECT_TRUE(player->player()->currentItem());
     EXPECT_EQ(timing(*label, "opacity"), timed(0.4, 0.2));
     EXPECT_EQ(timing(*player, "opacity"), timed(0.65, 0.23));
@@ -218,22 +218,22 @@ TEST_F(DetailScreenTest, RevealsTheTitleAndThePlayerOnceTheVideoIsIn) {
 
 TEST_F(DetailScreenTest, PlaybackAddsOneOverlayUnderTheDeleteZoneAndOneDoubleTap) {
     auto detail = open(catalogueItem());
-    const auto player = detail->playerView.lock();
+    const auto player = detail->playerView();
     ASSERT_TRUE(waitForPlayback(*detail));
 
-    const auto overlay = detail->overlayView;
+    const auto overlay = detail->overlayView();
     EXPECT_EQ(overlay->frame(), detail->view()->frame());
     EXPECT_EQ(overlay->backgroundColor(), graphics::Color::black().withAlphaComponent(0.6));
     EXPECT_EQ(overlay->alpha(), 0);
     const auto& subviews = player->subviews();
     ASSERT_GE(subviews.size(), 2u);
-    EXPECT_EQ(subviews.back(), detail->deleteView.lock());
+    EXPECT_EQ(subviews.back(), detail->deleteView());
     EXPECT_TRUE(subviews.back()->isHidden());
     EXPECT_EQ(subviews[subviews.size() - 2], overlay);
     EXPECT_EQ(doubleTapRecognizers(*player), 1);
 
     detail->playerViewDidStartPlaying(*player);
-    EXPECT_EQ(detail->overlayView, overlay);
+    EXPECT_EQ(detail->overlayView(), overlay);
     EXPECT_EQ(std::count(subviews.begin(), subviews.end(), overlay), 1);
     EXPECT_EQ(doubleTapRecognizers(*player), 1);
 }
@@ -241,9 +241,9 @@ TEST_F(DetailScreenTest, PlaybackAddsOneOverlayUnderTheDeleteZoneAndOneDoubleTap
 TEST_F(DetailScreenTest, WithoutPlaybackThereIsNoOverlayNorDoubleTap) {
     auto detail = open(sizedItem("270", "480"));
     testsupport::waitUntilSettled();
-    EXPECT_FALSE(detail->overlayView);
-    EXPECT_EQ(doubleTapRecognizers(*detail->playerView.lock()), 0);
-    EXPECT_TRUE(detail->loadingIndicator.lock()->isAnimating());
+    EXPECT_FALSE(detail->overlayView());
+    EXPECT_EQ(doubleTapRecognizers(*detail->playerView()), 0);
+    EXPECT_TRUE(detail->loadingIndicator()->isAnimating());
 }
 
 TEST_F(DetailScreenTest, AfterAFailedDownloadTheStreamedVideoIsRevealed) {
@@ -252,14 +252,14 @@ TEST_F(DetailScreenTest, AfterAFailedDownloadTheStreamedVideoIsRevealed) {
     auto detail = open(gif);
     ASSERT_TRUE(waitForPlayback(*detail));
 
-    const auto player = detail->playerView.lock();
+    const auto player = detail->playerView();
     const auto playing = player->player()->currentItem();
     ASSERT_TRUE(playing);
     EXPECT_EQ(playing->asset()->url().absoluteString(), *gif.images->original->mp4);
     EXPECT_FALSE(std::filesystem::exists(cachedOriginal(gif)));
-    EXPECT_FALSE(detail->loadingIndicator.lock()->isAnimating());
-    EXPECT_EQ(detail->gifLabelBottomConstraint.lock()->constant(), 18);
-    EXPECT_EQ(detail->gifTitleLabel.lock()->alpha(), 1);
+    EXPECT_FALSE(detail->loadingIndicator()->isAnimating());
+    EXPECT_EQ(detail->gifLabelBottomConstraint()->constant(), 18);
+    EXPECT_EQ(detail->gifTitleLabel()->alpha(), 1);
     EXPECT_EQ(player->alpha(), 1);
     EXPECT_EQ(timing(*player, "opacity"), timed(0.65, 0.23));
 }
@@ -273,11 +273,11 @@ TEST_F(DetailScreenTest, AScreenClosedBeforeItsMediaArrivesIsRevealedThenLetGo) 
     std::shared_ptr<ui::ActivityIndicatorView> indicator;
     {
         auto detail = open(gif);
-        indicator = detail->loadingIndicator.lock();
+        indicator = detail->loadingIndicator();
         ASSERT_TRUE(indicator->isAnimating()) << "the media came early";
         weakDetail = detail;
-        weakPlayerView = detail->playerView;
-        weakPlayer = detail->playerView.lock()->player();
+        weakPlayerView = detail->playerView();
+        weakPlayer = detail->playerView()->player();
         close(detail);
     }
     EXPECT_FALSE(presented());
@@ -301,20 +301,24 @@ TEST_F(DetailScreenTest, AScreenClosedBeforeItsMediaArrivesIsRevealedThenLetGo) 
 TEST_F(DetailScreenTest, DoubleTapTogglesTheFavouriteUnlessTyping) {
     auto detail = open(catalogueItem());
     ASSERT_TRUE(waitForPlayback(*detail));
-    const auto player = detail->playerView.lock();
-    const auto doubleTap = [&] {
-        EXPECT_TRUE(driver->tap(*player, 2)) << driver->dump();
+    const auto player = detail->playerView();
+    const auto doubleTap = [&](const ui::View& target) {
+        EXPECT_TRUE(driver->tap(target, 2)) << driver->dump();
         dispatch::advance(ui::TapGestureRecognizer::maximumTapInterval);
         dispatch::mainloop::drain();
     };
 
-    detail->isTyping = true;
-    doubleTap();
+    // Typing a new text; the double tap lands on it, over the player.
+    const auto text = tapAddText(*detail);
+    ASSERT_TRUE(text && detail->isTyping());
+    doubleTap(*text);
     EXPECT_FALSE(detail->isFavorite());
     EXPECT_EQ(handlerCalls, 0);
 
-    detail->isTyping = false;
-    doubleTap();
+    tapOverlay(*detail);
+    ASSERT_FALSE(detail->isTyping());
+    text->removeFromSuperview();
+    doubleTap(*player);
     EXPECT_TRUE(detail->isFavorite());
     EXPECT_EQ(handlerCalls, 1);
 }
@@ -335,7 +339,7 @@ protected:
     graphics::Point begin() {
         driver->touchDown({start});
         driver->touchMove({{start.x, start.y + 2 * ui::PanGestureRecognizer::hysteresis}});
-        return detail->initialTouchPoint;
+        return detail->initialTouchPoint();
     }
     void moveTo(graphics::Point began, double offset) {
         driver->touchMove({{began.x, began.y + offset}});
@@ -416,27 +420,45 @@ TEST_F(DragDown, MovingAboveTheStartKeepsTheLastDownwardPlace) {
 }
 
 TEST_F(DragDown, DoesNothingWhileTextIsMovedOrEdited) {
-    for (bool GifDetailViewController::*flag :
-         {&GifDetailViewController::isMoving, &GifDetailViewController::isTyping}) {
-        detail.get()->*flag = true;
-        const auto began = begin();
-        moveTo(began, 200);
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "edited" : "moved");
+        const auto text = tapAddText(*detail);
+        ASSERT_TRUE(text);
+        if (!typing) {
+            tapOverlay(*detail);
+            // The drag starts on the text, and moves it.
+            text->setCenter(detail->playerView()->convertFromWindow(start));
+        }
+        // The drag-down records no start for this drag: the finger goes on from its own.
+        begin();
+        ASSERT_TRUE(typing ? detail->isTyping() : detail->isMoving());
+        moveTo(start, 200);
         EXPECT_EQ(root->frame().minY(), 0);
         release();
         EXPECT_EQ(root->frame().minY(), 0);
         EXPECT_EQ(presented(), detail);
-        detail.get()->*flag = false;
+        if (typing)
+            tapOverlay(*detail);
+        ASSERT_FALSE(detail->isTyping() || detail->isMoving());
+        text->removeFromSuperview();
     }
 }
 
 TEST_F(DragDown, ADragThatBeganWhileMovingNeverCloses) {
-    detail->isMoving = true;
-    const auto began = begin();
-    detail->isMoving = false;
-    moveTo(began, 200);
+    // A drag on a text: the text's recogniser, nearer the finger, moves the text before the
+    // drag-down hears of the drag, and ends the moving before the drag-down hears of the lift.
+    const auto text = tapAddText(*detail);
+    ASSERT_TRUE(text);
+    tapOverlay(*detail);
+    text->setCenter(detail->playerView()->convertFromWindow(start));
+    begin();
+    ASSERT_TRUE(detail->isMoving());
+    moveTo(start, 200);
     EXPECT_EQ(root->frame().minY(), 0);
     release();
+    EXPECT_FALSE(detail->isMoving());
     EXPECT_EQ(presented(), detail);
+    text->removeFromSuperview();
 
     // The next drag is accepted again.
     moveTo(begin(), 200);
@@ -452,8 +474,8 @@ TEST_F(DetailScreenTest, TheCloseButtonDismissesAndReleasesTheScreenAndItsPlayer
         auto detail = open(catalogueItem());
         ASSERT_TRUE(waitForPlayback(*detail));
         weakDetail = detail;
-        weakPlayerView = detail->playerView;
-        weakPlayer = detail->playerView.lock()->player();
+        weakPlayerView = detail->playerView();
+        weakPlayer = detail->playerView()->player();
         const auto close = controlSending(*detail->view(), GifDetailViewController::dismissAction);
         ASSERT_TRUE(close);
         EXPECT_TRUE(driver->tap(*close));
@@ -489,7 +511,7 @@ TEST_F(OptionsSegue, HandsOverTheItemAndThePlayingAsset) {
     const auto sheet = tapOptions(detail);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->gif(), gif);
-    const auto playing = detail->playerView.lock()->player()->currentItem();
+    const auto playing = detail->playerView()->player()->currentItem();
     ASSERT_TRUE(playing);
     EXPECT_EQ(sheet->asset(), playing->asset());
     EXPECT_TRUE(sheet->asset());

@@ -69,9 +69,9 @@ protected:
             return;
         detail = open(catalogueItem());
         ASSERT_TRUE(waitForPlayback(*detail));
-        player = detail->playerView.lock();
-        zone = detail->deleteView.lock();
-        picker = detail->collectionView.lock();
+        player = detail->playerView();
+        zone = detail->deleteView();
+        picker = detail->collectionView();
         ASSERT_TRUE(player && zone && picker);
         settle();
         ui::HapticLog::clear();
@@ -83,15 +83,7 @@ protected:
         dispatch::mainloop::drain();
     }
 
-    std::shared_ptr<ui::TextView> addText() {
-        const auto button = controlSending(*detail->view(), GifDetailViewController::addTextAction);
-        EXPECT_TRUE(button && driver->tap(*button)) << driver->dump();
-        std::shared_ptr<ui::TextView> newest;
-        for (const auto& subview : player->subviews())
-            if (auto text = std::dynamic_pointer_cast<ui::TextView>(subview))
-                newest = text;
-        return newest;
-    }
+    std::shared_ptr<ui::TextView> addText() { return tapAddText(*detail); }
     // A text with content, no longer edited, typing over.
     std::shared_ptr<ui::TextView> typedText(const std::string& content) {
         auto text = addText();
@@ -101,12 +93,7 @@ protected:
     }
     // Taps the overlay at the left edge of the player, where no text covers it.
     void endTyping() {
-        std::optional<graphics::Point> free;
-        for (double y = 2; y < player->bounds().height() && !free; y += 4)
-            if (window->hitTest(player->convertToWindow({2, y})) == detail->overlayView)
-                free = player->convertToWindow({2, y});
-        ASSERT_TRUE(free) << driver->dump();
-        EXPECT_EQ(driver->tap(*free), detail->overlayView) << driver->dump();
+        tapOverlay(*detail);
         settle();
     }
 
@@ -123,7 +110,7 @@ protected:
     [[nodiscard]] bool isTextOnScreen(const ui::View& text) const {
         return text.superview() == player;
     }
-    [[nodiscard]] double overlayAlpha() const { return detail->overlayView->alpha(); }
+    [[nodiscard]] double overlayAlpha() const { return detail->overlayView()->alpha(); }
 
     std::shared_ptr<GifDetailViewController> detail;
     std::shared_ptr<varnelo::GifPlayerView> player;
@@ -141,10 +128,10 @@ TEST_F(TextOverlay, TheAddTextButtonPutsAnEditedTextOverTheDimmedVideo) {
     EXPECT_EQ(text->bounds().size, (graphics::Size{ui::Screen::main().bounds().width(),
                                                    GifDetailViewController::newTextHeight}));
     // Made with its top at the player's centre, then moved up for typing.
-    EXPECT_EQ(detail->lastTextViewTransCenter,
+    EXPECT_EQ(detail->lastTextViewTransCenter(),
               (graphics::Point{ui::Screen::main().bounds().width() / 2,
                                player->center().y + GifDetailViewController::newTextHeight / 2}));
-    EXPECT_EQ(detail->lastTextViewTransform, graphics::AffineTransform::identity());
+    EXPECT_EQ(detail->lastTextViewTransform(), graphics::AffineTransform::identity());
     EXPECT_EQ(text->center(), newTextCentre());
     EXPECT_DOUBLE_EQ(duration(*text, "position"), GifDetailViewController::textMoveDuration);
 
@@ -163,13 +150,13 @@ TEST_F(TextOverlay, TheAddTextButtonPutsAnEditedTextOverTheDimmedVideo) {
 
     EXPECT_TRUE(text->isFirstResponder());
     EXPECT_TRUE(window->isKeyboardShown());
-    EXPECT_EQ(detail->activeTextView, text);
-    EXPECT_EQ(detail->lastTextViewFont, text->font());
-    EXPECT_TRUE(detail->isTyping);
-    EXPECT_FALSE(detail->isMoving);
+    EXPECT_EQ(detail->activeTextView(), text);
+    EXPECT_EQ(detail->lastTextViewFont(), text->font());
+    EXPECT_TRUE(detail->isTyping());
+    EXPECT_FALSE(detail->isMoving());
     EXPECT_EQ(overlayAlpha(), 1);
     EXPECT_EQ(picker->alpha(), 1);
-    EXPECT_DOUBLE_EQ(duration(*detail->overlayView, "opacity"),
+    EXPECT_DOUBLE_EQ(duration(*detail->overlayView(), "opacity"),
                      GifDetailViewController::editorFadeDuration);
 }
 
@@ -209,7 +196,7 @@ TEST_F(TextOverlay, AddingWhileEditingEndsTheEarlierEditingFirst) {
     EXPECT_EQ(first->center(), typedAt);
     EXPECT_EQ(second->center(), newTextCentre());
     EXPECT_TRUE(second->isFirstResponder());
-    EXPECT_EQ(detail->activeTextView, second);
+    EXPECT_EQ(detail->activeTextView(), second);
     EXPECT_EQ(player->subviews().back(), second);
 }
 
@@ -218,14 +205,14 @@ TEST_F(TextOverlay, ATextAddedBeforeTheRevealShowsAndATapOnTheOverlayEndsItsTypi
     dispatch::mainloop::drain();
     // An original without an MP4: the player is never revealed.
     detail = open(sizedItem("270", "480"));
-    player = detail->playerView.lock();
-    picker = detail->collectionView.lock();
-    ASSERT_FALSE(detail->overlayView);
+    player = detail->playerView();
+    picker = detail->collectionView();
+    ASSERT_FALSE(detail->overlayView());
     ASSERT_EQ(player->alpha(), 0);
 
     const auto text = addText();
-    ASSERT_TRUE(text && detail->overlayView);
-    const auto overlay = detail->overlayView;
+    ASSERT_TRUE(text && detail->overlayView());
+    const auto overlay = detail->overlayView();
     EXPECT_EQ(overlay->superview(), player);
     EXPECT_EQ(overlay->alpha(), 1);
     EXPECT_EQ(player->subviews().back(), text);
@@ -233,16 +220,16 @@ TEST_F(TextOverlay, ATextAddedBeforeTheRevealShowsAndATapOnTheOverlayEndsItsTypi
     EXPECT_EQ(duration(*player, "opacity"), 0);
 
     endTyping();
-    EXPECT_FALSE(detail->isTyping);
+    EXPECT_FALSE(detail->isTyping());
     EXPECT_FALSE(text->isFirstResponder());
     EXPECT_EQ(overlay->alpha(), 0);
     EXPECT_EQ(picker->alpha(), 0);
     EXPECT_TRUE(isTextOnScreen(*text));
-    EXPECT_TRUE(detail->loadingIndicator.lock()->isAnimating()) << "still not revealed";
+    EXPECT_TRUE(detail->loadingIndicator()->isAnimating()) << "still not revealed";
 
     // Should playback start after all, it keeps the overlay.
     detail->playerViewDidStartPlaying(*player);
-    EXPECT_EQ(detail->overlayView, overlay);
+    EXPECT_EQ(detail->overlayView(), overlay);
     EXPECT_EQ(std::count(player->subviews().begin(), player->subviews().end(), overlay), 1);
 }
 
@@ -274,7 +261,7 @@ TEST_F(TextOverlay, DraggingShrinksOverTheDeleteZoneAndDeletesOnlyWhenReleasedTh
         driver->touchDown({windowCentre(*text)});
         for (const char step : each.path) {
             driver->touchMove({step == 'z' ? zoneCentre : outside});
-            EXPECT_TRUE(detail->isMoving);
+            EXPECT_TRUE(detail->isMoving());
             EXPECT_FALSE(zone->isHidden());
             EXPECT_EQ(overlayAlpha(), 1);
             if (step == 'z') {
@@ -295,8 +282,8 @@ TEST_F(TextOverlay, DraggingShrinksOverTheDeleteZoneAndDeletesOnlyWhenReleasedTh
             EXPECT_NEAR(text->transform().a, each.finalScale, tolerance);
         }
         EXPECT_EQ(haptics(), each.haptics);
-        EXPECT_FALSE(detail->isMoving);
-        EXPECT_FALSE(detail->lastPanPoint);
+        EXPECT_FALSE(detail->isMoving());
+        EXPECT_FALSE(detail->lastPanPoint());
         EXPECT_TRUE(zone->isHidden());
         EXPECT_EQ(overlayAlpha(), 0);
         EXPECT_EQ(presented(), detail);
@@ -311,7 +298,7 @@ TEST_F(TextOverlay, ADragThatBeganInsideTheZoneNeverGrowsTheText) {
     // The drag begins with the finger still inside, then leaves.
     driver->touchDown({windowCentre(*zone)});
     driver->touchMove({offset(windowCentre(*zone), 15, 0)});
-    ASSERT_TRUE(detail->lastPanPoint);
+    ASSERT_TRUE(detail->lastPanPoint());
     driver->touchMove({offset(windowCentre(*zone), 0, -120)});
     driver->touchUp();
     settle();
@@ -385,7 +372,7 @@ TEST_F(TextOverlay, APinchScalesTheFontBelowTheLargestSizeAndNeverBelowTheSmalle
                                                                std::numeric_limits<double>::max()})
                                                .height);
         EXPECT_EQ(text->transform(), graphics::AffineTransform::identity());
-        EXPECT_FALSE(detail->isMoving);
+        EXPECT_FALSE(detail->isMoving());
         EXPECT_EQ(overlayAlpha(), 0);
         text->removeFromSuperview();
     }
@@ -404,7 +391,7 @@ TEST_F(TextOverlay, ARotationTurnsTheTextByTheWholeAngle) {
         ASSERT_TRUE(driver->rotate(*text, radians)) << driver->dump();
         EXPECT_NEAR(angle(text->transform()), radians, 1e-6);
         EXPECT_EQ(text->font()->pointSize(), 35);
-        EXPECT_FALSE(detail->isMoving);
+        EXPECT_FALSE(detail->isMoving());
         settle();
         EXPECT_EQ(overlayAlpha(), 0);
         text->removeFromSuperview();
@@ -434,13 +421,13 @@ TEST_F(TextOverlay, ACancelledGestureEndsTheMovingSoTapsWorkAgain) {
             moved.push_back(offset(centre, finger.x, finger.y));
         driver->touchDown(down);
         driver->touchMove(moved);
-        ASSERT_TRUE(detail->isMoving);
+        ASSERT_TRUE(detail->isMoving());
         EXPECT_EQ(overlayAlpha(), 1);
         driver->cancelTouches();
         settle();
 
-        EXPECT_FALSE(detail->isMoving);
-        EXPECT_FALSE(detail->lastPanPoint);
+        EXPECT_FALSE(detail->isMoving());
+        EXPECT_FALSE(detail->lastPanPoint());
         EXPECT_TRUE(zone->isHidden());
         EXPECT_EQ(overlayAlpha(), 0);
         EXPECT_TRUE(isTextOnScreen(*text));
@@ -479,7 +466,7 @@ TEST_F(TextOverlay, ATapEditsATextAfterABumpAndAHaptic) {
         EXPECT_EQ(haptics(), std::vector{impact()});
         EXPECT_EQ(player->subviews().back(), text);
         EXPECT_TRUE(text->isFirstResponder());
-        EXPECT_TRUE(detail->isTyping);
+        EXPECT_TRUE(detail->isTyping());
         EXPECT_EQ(overlayAlpha(), 1);
         EXPECT_EQ(text->center(), each.movesForTyping ? newTextCentre() : placed);
         if (!each.movesForTyping) {
@@ -510,7 +497,7 @@ TEST_F(TextOverlay, ATapOnATextWhileTypingDoesNothing) {
     }
     EXPECT_FALSE(earlier->isFirstResponder());
     EXPECT_TRUE(typed->isFirstResponder());
-    EXPECT_EQ(detail->activeTextView, typed);
+    EXPECT_EQ(detail->activeTextView(), typed);
     EXPECT_TRUE(haptics().empty());
     EXPECT_EQ(earlier->transform(), graphics::AffineTransform::identity());
     EXPECT_EQ(player->subviews().back(), typed);
@@ -562,9 +549,9 @@ TEST_F(TextOverlay, EndingTheEditingGivesTheFontBackAndRecentresOnlyBeyondTheMar
 
         EXPECT_EQ(text->center(), each.recentred ? videoCentre() : placed);
         EXPECT_EQ(text->font(), ui::Font::named("Liberation Sans", 35));
-        EXPECT_FALSE(detail->activeTextView);
+        EXPECT_FALSE(detail->activeTextView());
         EXPECT_FALSE(text->isFirstResponder());
-        EXPECT_FALSE(detail->isTyping);
+        EXPECT_FALSE(detail->isTyping());
         EXPECT_EQ(overlayAlpha(), 0);
         EXPECT_EQ(picker->alpha(), 0);
         text->removeFromSuperview();
@@ -575,7 +562,7 @@ TEST_F(TextOverlay, ATextWithoutAFontGetsTheDefaultFontBack) {
     const auto text = typedText("Plain");
     text->setFont(std::nullopt);
     ASSERT_TRUE(driver->tap(*text));
-    EXPECT_EQ(detail->lastTextViewFont, ui::Font::systemFont(12));
+    EXPECT_EQ(detail->lastTextViewFont(), ui::Font::systemFont(12));
     endTyping();
     EXPECT_EQ(text->font(), ui::Font::systemFont(12));
 }
@@ -593,17 +580,17 @@ TEST_F(TextOverlay, ADragWhileTypingEndsTheEditingAndTheOverlayStillEndsTheTypin
         settle();
 
         EXPECT_FALSE(text->isFirstResponder());
-        EXPECT_FALSE(detail->activeTextView);
+        EXPECT_FALSE(detail->activeTextView());
         if (drag) {
             EXPECT_EQ(text->font(), ui::Font::named("Liberation Sans", 35));
         }
-        EXPECT_TRUE(detail->isTyping);
-        EXPECT_FALSE(detail->isMoving);
+        EXPECT_TRUE(detail->isTyping());
+        EXPECT_FALSE(detail->isMoving());
         EXPECT_EQ(overlayAlpha(), 1) << "the overlay stays touchable while typing";
         EXPECT_EQ(picker->alpha(), 1);
 
         endTyping();
-        EXPECT_FALSE(detail->isTyping);
+        EXPECT_FALSE(detail->isTyping());
         EXPECT_EQ(overlayAlpha(), 0);
         EXPECT_EQ(picker->alpha(), 0);
         text->removeFromSuperview();
