@@ -72,13 +72,12 @@ std::shared_ptr<ui::CollectionView> makeFileGrid(SelectFileViewController& scree
 }
 
 std::shared_ptr<ui::View>
-buildSelectFileView(const std::shared_ptr<SelectFileViewController>& owner) {
-    auto& screen = *owner;
+buildSelectFileView(const std::shared_ptr<SelectFileViewController>& screen) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
     // Drawn behind the grid; the screen gives it nothing to play.
     auto animation = placed(services::AnimationView::make());
-    auto grid = makeFileGrid(screen);
+    auto grid = makeFileGrid(*screen);
     for (const std::shared_ptr<ui::View>& view :
          {std::shared_ptr<ui::View>(animation), std::shared_ptr<ui::View>(grid)}) {
         root->addSubview(view);
@@ -90,10 +89,10 @@ buildSelectFileView(const std::shared_ptr<SelectFileViewController>& owner) {
             view->rightAnchor().constraintEqualTo(root->rightAnchor()),
         });
     }
-    screen.setTitle("Select File");
-    screen.navigationItem()->rightBarButtonItems = {
-        ui::BarButtonItem::make("Next", owner, SelectFileViewController::nextAction)};
-    screen.connect({.animationView = animation, .collectionView = grid});
+    screen->setTitle("Select File");
+    screen->navigationItem()->rightBarButtonItems = {
+        ui::BarButtonItem::make("Next", screen, SelectFileViewController::nextAction)};
+    screen->connect({.animationView = animation, .collectionView = grid});
     return root;
 }
 
@@ -185,13 +184,12 @@ void connectUploadViews(UploadFileViewController& screen, const UploadViews& vie
     });
 }
 
-std::shared_ptr<ui::View> buildUploadView(const std::shared_ptr<UploadFileViewController>& owner) {
-    auto& screen = *owner;
+std::shared_ptr<ui::View> buildUploadView(const std::shared_ptr<UploadFileViewController>& screen) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black());
-    auto views = makeUploadViews(screen);
+    auto views = makeUploadViews(*screen);
     placeUploadViews(*root, views);
-    connectUploadViews(screen, views);
+    connectUploadViews(*screen, views);
     return root;
 }
 
@@ -236,13 +234,12 @@ void placeModalViews(ui::View& root, const ModalViews& views) {
                    {views.dismiss, rowHeight / 1.5}});
 }
 
-std::shared_ptr<ui::View> buildModalView(const std::shared_ptr<TextModalViewController>& owner) {
-    auto& modal = *owner;
+std::shared_ptr<ui::View> buildModalView(const std::shared_ptr<TextModalViewController>& modal) {
     auto root = ui::View::make(ui::Screen::main().bounds());
     root->setBackgroundColor(graphics::Color::black().withAlphaComponent(0.5));
-    const auto views = makeModalViews(owner);
+    const auto views = makeModalViews(modal);
     placeModalViews(*root, views);
-    modal.connect({
+    modal->connect({
         .animatedView = views.animation,
         .infoLabel = views.info,
         .modalContainer = views.panel,
