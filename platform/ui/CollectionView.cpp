@@ -14,12 +14,9 @@ using graphics::Rect;
 
 namespace {
 
-std::string cellQueue(const std::string& identifier) {
-    return "cell/" + identifier;
-}
-
-std::string supplementaryQueue(const std::string& kind, const std::string& identifier) {
-    return kind + "/" + identifier;
+[[noreturn]] void stopUndequeuable(const std::string& kind, const std::string& identifier) {
+    stopProgram("could not dequeue a view of kind: " + kind + " with identifier " + identifier +
+                " - must register a nib or a class for the identifier");
 }
 
 int countIn(const std::vector<IndexPath>& indexPaths, int section) {
@@ -102,87 +99,51 @@ void CollectionView::setDelegate(const std::shared_ptr<CollectionViewDelegate>& 
 // Registration and reuse.
 
 void CollectionView::registerCell(const std::string& identifier, CellFactory factory) {
-    cellFactories_[identifier] = std::move(factory);
+    cells_.registerFactory(identifier, std::move(factory));
 }
 
 void CollectionView::registerNib(const std::shared_ptr<Nib>& nib, const std::string& identifier) {
-    registerCell(identifier, [nib, identifier] {
-        const auto views = nib->instantiate();
-        auto cell =
-            views.empty() ? nullptr : std::dynamic_pointer_cast<CollectionViewCell>(views.front());
-        if (!cell)
-            stopProgram("invalid nib registered for identifier (" + identifier +
-                        ") - nib must contain exactly one top level object which must be a "
-                        "UICollectionViewCell instance");
-        return cell;
-    });
+    cells_.registerNib(identifier, nib, "UICollectionViewCell");
 }
 
 void CollectionView::registerSupplementaryView(const std::string& kind,
                                                const std::string& identifier,
                                                SupplementaryFactory factory) {
-    supplementaryFactories_[supplementaryQueue(kind, identifier)] = std::move(factory);
+    supplementaryPool(kind).registerFactory(identifier, std::move(factory));
 }
 
 void CollectionView::registerNib(const std::shared_ptr<Nib>& nib, const std::string& kind,
                                  const std::string& identifier) {
-    registerSupplementaryView(kind, identifier, [nib, identifier] {
-        const auto views = nib->instantiate();
-        auto view = views.empty()
-                        ? nullptr
-                        : std::dynamic_pointer_cast<CollectionReusableView>(views.front());
-        if (!view)
-            stopProgram("invalid nib registered for identifier (" + identifier +
-                        ") - nib must contain exactly one top level object which must be a "
-                        "UICollectionReusableView instance");
-        return view;
-    });
-}
-
-std::shared_ptr<CollectionReusableView> CollectionView::reused(const std::string& queueKey) {
-    auto found = reuseQueues_.find(queueKey);
-    if (found == reuseQueues_.end() || found->second.empty())
-        return nullptr;
-    auto view = std::move(found->second.back());
-    found->second.pop_back();
-    view->applied_.reset();
-    view->prepareForReuse();
-    return view;
+    supplementaryPool(kind).registerNib(identifier, nib, "UICollectionReusableView");
 }
 
 std::shared_ptr<CollectionViewCell>
 CollectionView::dequeueReusableCell(const std::string& identifier, const IndexPath&) {
-    if (auto view = reused(cellQueue(identifier)))
-        return std::static_pointer_cast<CollectionViewCell>(view);
-    const auto factory = cellFactories_.find(identifier);
-    if (factory == cellFactories_.end())
-        stopProgram(
-            "could not dequeue a view of kind: UICollectionElementKindCell with identifier " +
-            identifier + " - must register a nib or a class for the identifier");
-    auto cell = factory->second();
-    cell->reuseIdentifier_ = identifier;
+    auto cell = cells_.dequeue(identifier);
+    if (!cell)
+        stopUndequeuable("UICollectionElementKindCell", identifier);
     return cell;
 }
 
 std::shared_ptr<CollectionReusableView>
 CollectionView::dequeueReusableSupplementaryView(const std::string& kind,
                                                  const std::string& identifier, const IndexPath&) {
-    const auto key = supplementaryQueue(kind, identifier);
-    if (auto view = reused(key))
-        return view;
-    const auto factory = supplementaryFactories_.find(key);
-    if (factory == supplementaryFactories_.end())
-        stopProgram("could not dequeue a view of kind: " + kind + " with identifier " + identifier +
-                    " - must register a nib or a class for the identifier");
-    auto view = factory->second();
-    view->reuseIdentifier_ = identifier;
+    auto view = supplementaryPool(kind).dequeue(identifier);
+    if (!view)
+        stopUndequeuable(kind, identifier);
     return view;
 }
 
-void CollectionView::enqueue(const std::string& queueKey,
-                             const std::shared_ptr<CollectionReusableView>& view) {
-    if (!view->reuseIdentifier_.empty())
-        reuseQueues_[queueKey].push_back(view);
+ReusePool<CollectionReusableView>& CollectionView::supplementaryPool(const std::string& kind) {
+    return supplementaryPools_.try_emplace(kind, markMade, forgetPlacement).first->second;
+}
+
+void CollectionView::markMade(CollectionReusableView& view, const std::string& identifier) {
+    view.reuseIdentifier_ = identifier;
+}
+
+void CollectionView::forgetPlacement(CollectionReusableView& view) {
+    view.applied_.reset();
 }
 
 // Data.
@@ -477,7 +438,7 @@ void CollectionView::retireCell(const IndexPath& path,
     cell->removeFromSuperview();
     if (auto watcher = delegate())
         watcher->didEndDisplayingCell(*this, *cell, path);
-    enqueue(cellQueue(cell->reuseIdentifier()), cell);
+    cells_.enqueue(cell);
 }
 
 void CollectionView::hideSupplementaryView(const SupplementaryKey& key) {
@@ -489,7 +450,7 @@ void CollectionView::hideSupplementaryView(const SupplementaryKey& key) {
     view->removeFromSuperview();
     if (auto watcher = delegate())
         watcher->didEndDisplayingSupplementaryView(*this, *view, key.first, key.second);
-    enqueue(supplementaryQueue(key.first, view->reuseIdentifier()), view);
+    supplementaryPool(key.first).enqueue(std::move(view));
 }
 
 void CollectionView::dropVisibleSet() {

@@ -5,6 +5,7 @@
 #include "ui/CollectionViewDelegate.h"
 #include "ui/CollectionViewLayout.h"
 #include "ui/Nib.h"
+#include "ui/ReusePool.h"
 #include "ui/ScrollView.h"
 
 #include <functional>
@@ -54,8 +55,8 @@ class CollectionView : public ScrollView {
     };
 
 public:
-    using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
-    using SupplementaryFactory = std::function<std::shared_ptr<CollectionReusableView>()>;
+    using CellFactory = ReusePool<CollectionViewCell>::Factory;
+    using SupplementaryFactory = ReusePool<CollectionReusableView>::Factory;
     using Completion = std::function<void(bool finished)>;
 
     static std::shared_ptr<CollectionView> make(const graphics::Rect& frame,
@@ -170,8 +171,10 @@ private:
     void dropVisibleSet();
     // Cells go below the elements the layout raises (a pinned header), in hit testing too.
     [[nodiscard]] size_t insertionIndex(int zIndex) const;
-    void enqueue(const std::string& queueKey, const std::shared_ptr<CollectionReusableView>& view);
-    [[nodiscard]] std::shared_ptr<CollectionReusableView> reused(const std::string& queueKey);
+    [[nodiscard]] ReusePool<CollectionReusableView>& supplementaryPool(const std::string& kind);
+    // The view's own steps in reuse: the identifier and the applied attributes are its to set.
+    static void markMade(CollectionReusableView& view, const std::string& identifier);
+    static void forgetPlacement(CollectionReusableView& view);
     void selectFromTouch(graphics::Point point);
     template <class Map> static std::vector<typename Map::key_type> keysOf(const Map& map);
 
@@ -179,10 +182,9 @@ private:
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> delegate_;
 
-    // Reuse, keyed by identifier (cells) or by kind and identifier (supplementary views).
-    std::map<std::string, CellFactory> cellFactories_;
-    std::map<std::string, SupplementaryFactory> supplementaryFactories_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> reuseQueues_;
+    // Reuse: one pool for the cells, one per kind of supplementary view.
+    ReusePool<CollectionViewCell> cells_{markMade, forgetPlacement};
+    std::map<std::string, ReusePool<CollectionReusableView>> supplementaryPools_;
 
     // The counts as last read; stale until the first layout pass and after reloadData.
     std::vector<int> counts_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/FatalError.h"
 #include "ui/View.h"
 
 #include <functional>
@@ -50,6 +51,21 @@ nibOwnedBy(std::function<std::vector<std::shared_ptr<View>>(const std::shared_pt
                builder) {
     return [builder = std::move(builder)](const std::shared_ptr<Responder>& owner) {
         return builder(std::dynamic_pointer_cast<Owner>(owner));
+    };
+}
+
+// A maker of the nib's root view (its first top-level view, built without an owner) as a
+// `Root`, instantiating the nib afresh on each call. A nib whose root view is not a `Root` was
+// registered where it does not belong: the call stops the program with `wrongRootMessage`.
+template <class Root>
+std::function<std::shared_ptr<Root>()> nibRootFactory(std::shared_ptr<Nib> nib,
+                                                      std::string wrongRootMessage) {
+    return [nib = std::move(nib), message = std::move(wrongRootMessage)] {
+        const auto views = nib->instantiate();
+        auto root = views.empty() ? nullptr : std::dynamic_pointer_cast<Root>(views.front());
+        if (!root)
+            stopProgram(message);
+        return root;
     };
 }
 

@@ -28,6 +28,12 @@ std::shared_ptr<TableView> TableView::make(const Rect& frame, TableViewStyle sty
     return std::make_shared<TableView>(Key{}, frame, style);
 }
 
+TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    titleHeaders_.registerFactory(defaultHeaderIdentifier, [] {
+        return TableViewHeaderFooterView::make(defaultHeaderIdentifier);
+    });
+}
+
 void TableView::setDataSource(const std::shared_ptr<TableViewDataSource>& dataSource) {
     dataSource_ = dataSource;
     reloadData();
@@ -50,36 +56,15 @@ void TableView::setStaticRows(std::vector<StaticRow> rows) {
 // Reuse.
 
 void TableView::registerCell(const std::string& identifier, CellFactory factory) {
-    factories_[identifier] = std::move(factory);
+    cells_.registerFactory(identifier, std::move(factory));
 }
 
 void TableView::registerNib(const std::shared_ptr<Nib>& nib, const std::string& identifier) {
-    registerCell(identifier, [nib, identifier] {
-        const auto views = nib->instantiate();
-        auto cell =
-            views.empty() ? nullptr : std::dynamic_pointer_cast<TableViewCell>(views.front());
-        if (!cell)
-            stopProgram("invalid nib registered for identifier (" + identifier +
-                        ") - nib must contain exactly one top level object which must be a "
-                        "UITableViewCell instance");
-        return cell;
-    });
+    cells_.registerNib(identifier, nib, "UITableViewCell");
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-    auto& queue = reuseQueues_[identifier];
-    if (!queue.empty()) {
-        auto cell = std::move(queue.back());
-        queue.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto factory = factories_.find(identifier);
-    if (factory == factories_.end())
-        return nullptr;
-    auto cell = factory->second();
-    cell->reuseIdentifier_ = identifier;
-    return cell;
+    return cells_.dequeue(identifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier,
@@ -89,6 +74,10 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
         stopProgram("unable to dequeue a cell with identifier " + identifier +
                     " - must register a nib or a class for the identifier");
     return cell;
+}
+
+void TableView::markMade(TableViewCell& cell, const std::string& identifier) {
+    cell.reuseIdentifier_ = identifier;
 }
 
 // Data and geometry.
@@ -116,39 +105,15 @@ void TableView::loadIfNeeded() {
         return;
     loaded_ = true;
     sections_.clear();
-    if (hasStaticRows()) {
-        loadStaticRows();
-        return;
-    }
-    auto source = dataSource();
-    if (!source) {
-        setContentSize({bounds().width(), 0});
-        return;
-    }
-    auto watcher = delegate();
-    double position = 0;
-    const int sectionCount = std::max(0, source->numberOfSections(*this));
-    for (int section = 0; section < sectionCount; ++section) {
-        SectionGeometry geometry;
-        geometry.title = source->titleForHeaderInSection(*this, section);
-        const auto answered =
-            watcher ? watcher->heightForHeaderInSection(*this, section) : std::nullopt;
-        geometry.headerHeight = answered.value_or(geometry.title ? sectionHeaderHeight : 0);
-        position += geometry.headerHeight;
-        const int rows = std::max(0, source->numberOfRowsInSection(*this, section));
-        for (int row = 0; row < rows; ++row) {
-            geometry.rowTops.push_back(position);
-            const auto height =
-                watcher ? watcher->heightForRowAt(*this, {section, row}) : std::nullopt;
-            position += height.value_or(rowHeight);
-        }
-        geometry.rowTops.push_back(position);
-        sections_.push_back(std::move(geometry));
-    }
-    setContentSize({bounds().width(), position});
+    double height = 0;
+    if (hasStaticRows())
+        height = loadStaticRows();
+    else if (auto source = dataSource())
+        height = loadFromDataSource(*source);
+    setContentSize({bounds().width(), height});
 }
 
-void TableView::loadStaticRows() {
+double TableView::loadStaticRows() {
     SectionGeometry geometry;
     double position = 0;
     for (const auto& row : staticRows_) {
@@ -157,7 +122,37 @@ void TableView::loadStaticRows() {
     }
     geometry.rowTops.push_back(position);
     sections_.push_back(std::move(geometry));
-    setContentSize({bounds().width(), position});
+    return position;
+}
+
+double TableView::loadFromDataSource(TableViewDataSource& source) {
+    const auto watcher = delegate();
+    double top = 0;
+    const int sectionCount = std::max(0, source.numberOfSections(*this));
+    for (int section = 0; section < sectionCount; ++section) {
+        sections_.push_back(sectionFromDataSource(source, watcher.get(), section, top));
+        top = sections_.back().bottom();
+    }
+    return top;
+}
+
+TableView::SectionGeometry TableView::sectionFromDataSource(TableViewDataSource& source,
+                                                            TableViewDelegate* watcher, int section,
+                                                            double top) {
+    SectionGeometry geometry;
+    geometry.title = source.titleForHeaderInSection(*this, section);
+    const auto answered =
+        watcher ? watcher->heightForHeaderInSection(*this, section) : std::nullopt;
+    geometry.headerHeight = answered.value_or(geometry.title ? sectionHeaderHeight : 0);
+    double position = top + geometry.headerHeight;
+    const int rows = std::max(0, source.numberOfRowsInSection(*this, section));
+    for (int row = 0; row < rows; ++row) {
+        geometry.rowTops.push_back(position);
+        const auto height = watcher ? watcher->heightForRowAt(*this, {section, row}) : std::nullopt;
+        position += height.value_or(rowHeight);
+    }
+    geometry.rowTops.push_back(position);
+    return geometry;
 }
 
 Rect TableView::rectForRow(const IndexPath& indexPath) {
@@ -273,14 +268,7 @@ void TableView::placeHeader(int section, const Rect& frame) {
         watcher ? watcher->viewForHeaderInSection(*this, section) : nullptr;
     const auto& title = sections_[static_cast<size_t>(section)].title;
     if (!header && title) {
-        std::shared_ptr<TableViewHeaderFooterView> titled;
-        if (!headerQueue_.empty()) {
-            titled = std::move(headerQueue_.back());
-            headerQueue_.pop_back();
-            titled->prepareForReuse();
-        } else {
-            titled = TableViewHeaderFooterView::make(defaultHeaderIdentifier);
-        }
+        auto titled = titleHeaders_.dequeue(defaultHeaderIdentifier);
         titled->textLabel()->setText(*title);
         header = titled;
     }
@@ -302,8 +290,8 @@ void TableView::hideRow(const IndexPath& indexPath) {
     cell->removeFromSuperview();
     if (auto watcher = delegate())
         watcher->didEndDisplayingCell(*this, *cell, indexPath);
-    if (!hasStaticRows() && !cell->reuseIdentifier().empty())
-        reuseQueues_[cell->reuseIdentifier()].push_back(std::move(cell));
+    if (!hasStaticRows())
+        cells_.enqueue(std::move(cell));
 }
 
 void TableView::hideHeader(int section) {
@@ -315,7 +303,7 @@ void TableView::hideHeader(int section) {
     header->removeFromSuperview();
     auto titled = std::dynamic_pointer_cast<TableViewHeaderFooterView>(header);
     if (titled && titled->reuseIdentifier() == defaultHeaderIdentifier)
-        headerQueue_.push_back(std::move(titled));
+        titleHeaders_.enqueue(std::move(titled));
 }
 
 void TableView::dropVisibleSet() {

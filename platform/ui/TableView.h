@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Nib.h"
+#include "ui/ReusePool.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TableViewDataSource.h"
@@ -41,7 +42,7 @@ class TableView : public ScrollView {
     };
 
 public:
-    using CellFactory = std::function<std::shared_ptr<TableViewCell>()>;
+    using CellFactory = ReusePool<TableViewCell>::Factory;
     struct StaticRow {
         std::shared_ptr<TableViewCell> cell;
         double height = 44;
@@ -104,8 +105,7 @@ public:
     void touchesEnded(const std::vector<Touch>& touches) override;
 
 protected:
-    TableView(const graphics::Rect& frame, TableViewStyle style)
-        : ScrollView(frame), style_(style) {}
+    TableView(const graphics::Rect& frame, TableViewStyle style);
     void layoutSubviews() override;
 
 private:
@@ -118,8 +118,14 @@ private:
         [[nodiscard]] double bottom() const { return rowTops.back(); }
     };
 
+    // Fills the table from its static rows, else from its data source, else leaves it empty.
     void loadIfNeeded();
-    void loadStaticRows();
+    // Each appends its sections and returns the height of the content.
+    [[nodiscard]] double loadStaticRows();
+    [[nodiscard]] double loadFromDataSource(TableViewDataSource& source);
+    [[nodiscard]] SectionGeometry sectionFromDataSource(TableViewDataSource& source,
+                                                        TableViewDelegate* watcher, int section,
+                                                        double top);
     [[nodiscard]] std::shared_ptr<TableViewCell> cellToPlace(const IndexPath& indexPath);
     void updateVisibleSet();
     [[nodiscard]] graphics::Rect headerRect(int section) const;
@@ -129,14 +135,16 @@ private:
     void hideHeader(int section);
     void dropVisibleSet();
     void selectFromTouch(graphics::Point point);
+    // The identifier of a cell is the table's to set.
+    static void markMade(TableViewCell& cell, const std::string& identifier);
 
     TableViewStyle style_;
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> delegate_;
     std::vector<StaticRow> staticRows_;
-    std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reuseQueues_;
-    std::vector<std::shared_ptr<TableViewHeaderFooterView>> headerQueue_;
+    ReusePool<TableViewCell> cells_{markMade};
+    // The headers the table makes itself to show a title.
+    ReusePool<TableViewHeaderFooterView> titleHeaders_;
 
     std::vector<SectionGeometry> sections_;
     bool loaded_ = false;
