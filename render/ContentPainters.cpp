@@ -221,6 +221,22 @@ bool coversADevicePixel(cairo_t* cairo, const graphics::Rect& rect) {
     return std::hypot(acrossX, acrossY) >= 1 && std::hypot(downX, downY) >= 1;
 }
 
+// The image's surface, or null when there is nothing worth drawing into rect.
+cairo_surface_t* drawableSurface(DrawContext& context,
+                                 const std::shared_ptr<const graphics::Image>& image,
+                                 const graphics::Rect& rect) {
+    if (!image || !coversADevicePixel(context.cairo, rect))
+        return nullptr;
+    return context.images.surface(image);
+}
+
+// Maps the image's pixel grid onto rect.
+void scaleImagePixelsOnto(cairo_t* cairo, const graphics::Image& image,
+                          const graphics::Rect& rect) {
+    cairo_translate(cairo, rect.minX(), rect.minY());
+    cairo_scale(cairo, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
+}
+
 } // namespace
 
 void paintLayerContents(DrawContext& context, ui::Layer& layer, const graphics::Rect& bounds) {
@@ -239,17 +255,14 @@ void paintViewContents(DrawContext& context, ui::View& view, const graphics::Rec
 
 void drawImage(DrawContext& context, const std::shared_ptr<const graphics::Image>& image,
                const graphics::Rect& rect) {
-    if (!image || !coversADevicePixel(context.cairo, rect))
-        return;
-    cairo_surface_t* surface = context.images.surface(image);
+    cairo_surface_t* surface = drawableSurface(context, image, rect);
     if (!surface)
         return;
     cairo_t* cairo = context.cairo;
     cairo_save(cairo);
     cairo_rectangle(cairo, rect.minX(), rect.minY(), rect.width(), rect.height());
     cairo_clip(cairo);
-    cairo_translate(cairo, rect.minX(), rect.minY());
-    cairo_scale(cairo, rect.width() / image->pixelWidth(), rect.height() / image->pixelHeight());
+    scaleImagePixelsOnto(cairo, *image, rect);
     cairo_set_source_surface(cairo, surface, 0, 0);
     cairo_pattern_t* source = cairo_get_source(cairo);
     // Padding keeps the edges solid where the scaled picture meets its rectangle.
@@ -272,16 +285,13 @@ void roundedRectPath(cairo_t* cairo, const graphics::Rect& rect, double radius) 
 
 void drawTemplateImage(DrawContext& context, const std::shared_ptr<const graphics::Image>& image,
                        const graphics::Rect& rect, const graphics::Color& color) {
-    if (!image || !coversADevicePixel(context.cairo, rect))
-        return;
-    cairo_surface_t* surface = context.images.surface(image);
+    cairo_surface_t* surface = drawableSurface(context, image, rect);
     if (!surface)
         return;
     cairo_t* cairo = context.cairo;
     cairo_save(cairo);
     cairo_set_source_rgba(cairo, color.r, color.g, color.b, color.a);
-    cairo_translate(cairo, rect.minX(), rect.minY());
-    cairo_scale(cairo, rect.width() / image->pixelWidth(), rect.height() / image->pixelHeight());
+    scaleImagePixelsOnto(cairo, *image, rect);
     cairo_mask_surface(cairo, surface, 0, 0);
     cairo_restore(cairo);
 }

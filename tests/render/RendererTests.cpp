@@ -1,9 +1,9 @@
 #include "dispatch/Clock.h"
-#include "dispatch/MainLoop.h"
 #include "render/Presentation.h"
 #include "render/Renderer.h"
 #include "render/TimingCurve.h"
 #include "support/TestSupport.h"
+#include "support/UiSupport.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/GradientLayer.h"
 #include "ui/ImageView.h"
@@ -261,11 +261,8 @@ TEST(Renderer, ShowsAPresentedScreenPartWayThroughItsTransition) {
     const double half = ui::ViewController::transitionDuration / 2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto window = ui::Window::make(Rect::make(0, 0, 100, height));
         auto root = screenIn(Color::white());
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
+        auto window = testsupport::showInNewWindow(root, Rect::make(0, 0, 100, height));
         auto modal = screenIn(Color::red());
         modal->modalTransitionStyle = c.transition;
         const bool fades = c.transition == ui::ModalTransitionStyle::crossDissolve;

@@ -1,6 +1,6 @@
 #include "dispatch/Clock.h"
-#include "dispatch/MainLoop.h"
 #include "render/Renderer.h"
+#include "support/UiSupport.h"
 #include "ui/ActivityViewController.h"
 #include "ui/Device.h"
 #include "ui/Window.h"
@@ -39,9 +39,7 @@ protected:
 
     void SetUp() override {
         screen->view()->setBackgroundColor(Color::white());
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
+        testsupport::showInWindow(*window, screen);
     }
     void TearDown() override { ui::Device::current().reset(); }
 

@@ -6,6 +6,7 @@
 #include "dispatch/MainLoop.h"
 #include "foundation/Sandbox.h"
 #include "support/TestSupport.h"
+#include "support/UiSupport.h"
 #include "ui/Screen.h"
 
 #include <filesystem>
@@ -30,10 +31,7 @@ void GridScreen::SetUp() {
     });
     grid = std::dynamic_pointer_cast<varnelo::PinterestCollectionView>(
         screen->view()->subviews().front());
-    window = ui::Window::make();
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
-    dispatch::mainloop::drain();
+    window = testsupport::showInNewWindow(screen);
     driver.emplace(window);
 }
 

@@ -5,6 +5,7 @@
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "support/TestSupport.h"
+#include "support/UiSupport.h"
 #include "ui/Storyboard.h"
 
 #include <algorithm>
@@ -40,10 +41,7 @@ void SearchRoad::openSearchScreen() {
         ui::Storyboard::named("Main")->instantiateViewController("SearchViewController"));
     ASSERT_TRUE(search);
     navigation = ui::NavigationController::make(search);
-    window = ui::Window::make();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    dispatch::mainloop::drain();
+    window = testsupport::showInNewWindow(navigation);
     driver.emplace(window);
     ASSERT_TRUE(waitFor([this] {
         auto grid = search->collectionView();
@@ -62,14 +60,12 @@ SearchRoad::openCategoryScreen(std::optional<std::string> category, bool isFavor
     screen->setTitle(isFavorites ? std::optional<std::string>("Favorites") : category);
     if (!navigation) {
         navigation = ui::NavigationController::make(screen);
-        window = ui::Window::make();
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
+        window = testsupport::showInNewWindow(navigation);
         driver.emplace(window);
     } else {
         navigation->push(screen, false);
+        dispatch::mainloop::drain();
     }
-    dispatch::mainloop::drain();
     return screen;
 }
 

@@ -1,9 +1,9 @@
 #include "Varnelo/detail/CustomActivityController.h"
 #include "dispatch/Clock.h"
-#include "dispatch/MainLoop.h"
 #include "foundation/Url.h"
 #include "graphics/Image.h"
 #include "support/TestSupport.h"
+#include "support/UiSupport.h"
 #include "ui/ActivityViewController.h"
 #include "ui/Window.h"
 
@@ -128,11 +128,7 @@ protected:
     std::shared_ptr<ui::ViewController> screen = ui::ViewController::make();
     std::vector<std::pair<std::optional<std::string>, bool>> completions;
 
-    void SetUp() override {
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
-    }
+    void SetUp() override { testsupport::showInWindow(*window, screen); }
 
     std::shared_ptr<ui::ActivityViewController> present() {
         const std::vector<uint8_t> gif{'G', 'I', 'F'};

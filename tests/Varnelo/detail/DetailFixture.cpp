@@ -7,6 +7,7 @@
 #include "dispatch/MainLoop.h"
 #include "foundation/Sandbox.h"
 #include "services/AnalyticsClient.h"
+#include "support/UiSupport.h"
 #include "ui/FeedbackGenerator.h"
 #include "ui/Storyboard.h"
 
@@ -47,10 +48,7 @@ void DetailScreen::SetUp() {
     if (HasFatalFailure())
         return;
     presenter = ui::Storyboard::named("Main")->instantiateViewController(presenterScene);
-    window = ui::Window::make();
-    window->setRootViewController(presenter);
-    window->makeKeyAndVisible();
-    dispatch::mainloop::drain();
+    window = testsupport::showInNewWindow(presenter);
     driver.emplace(window);
 }
 

@@ -1,9 +1,9 @@
 #include "dispatch/Clock.h"
-#include "dispatch/MainLoop.h"
 #include "foundation/UserDefaults.h"
 #include "services/RatingPrompt.h"
 #include "services/ReviewRequest.h"
 #include "support/TestSupport.h"
+#include "support/UiSupport.h"
 #include "ui/AlertController.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -106,9 +106,7 @@ protected:
     std::shared_ptr<ui::ViewController> screen = ui::ViewController::make();
 
     void SetUp() override {
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
+        testsupport::showInWindow(*window, screen);
         launch(6);
         pass(4 * day);
     }

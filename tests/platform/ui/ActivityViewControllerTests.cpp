@@ -1,5 +1,6 @@
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
+#include "support/UiSupport.h"
 #include "ui/ActivityViewController.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
@@ -69,11 +70,7 @@ protected:
     std::shared_ptr<Recording> print =
         std::make_shared<Recording>("print", ui::ActivityCategory::action, false, log);
 
-    void SetUp() override {
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
-    }
+    void SetUp() override { testsupport::showInWindow(*window, screen); }
     void TearDown() override { ui::Device::current().reset(); }
 
     std::shared_ptr<ui::ActivityViewController>

@@ -1,6 +1,7 @@
 #include "Recorder.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
+#include "support/UiSupport.h"
 #include "ui/AlertController.h"
 #include "ui/Button.h"
 #include "ui/FeedbackGenerator.h"
@@ -26,9 +27,7 @@ protected:
 
     std::shared_ptr<ui::ViewController> showScreen(ui::ViewController::ViewBuilder builder) {
         auto screen = uitest::Recorder::make("screen", log, std::move(builder));
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
+        testsupport::showInWindow(*window, screen);
         log->clear();
         return screen;
     }
@@ -112,9 +111,7 @@ TEST_F(DriverTest, TappingATabSelectsIt) {
     first->tabBarItem.title = "Cards";
     second->tabBarItem.title = "Search";
     tabs->setViewControllers({first, second});
-    window->setRootViewController(tabs);
-    window->makeKeyAndVisible();
-    dispatch::mainloop::drain();
+    testsupport::showInWindow(*window, tabs);
 
     const auto bar = tabs->tabBar()->frame();
     driver.tap(graphics::Point{bar.maxX() - 10, bar.midY()});
@@ -127,9 +124,7 @@ TEST_F(DriverTest, TappingTheBackButtonPopsTheTopScreen) {
     auto pushed = uitest::Recorder::make("pushed", log);
     root->setTitle("Search");
     auto navigation = ui::NavigationController::make(root);
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    dispatch::mainloop::drain();
+    testsupport::showInWindow(*window, navigation);
     navigation->push(pushed, false);
     dispatch::mainloop::drain();
 

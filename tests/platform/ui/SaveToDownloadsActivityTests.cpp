@@ -1,8 +1,8 @@
 #include "dispatch/Clock.h"
-#include "dispatch/MainLoop.h"
 #include "foundation/Console.h"
 #include "foundation/FileIO.h"
 #include "support/TestSupport.h"
+#include "support/UiSupport.h"
 #include "ui/ActivityViewController.h"
 #include "ui/InputDriver.h"
 #include "ui/SaveToDownloadsActivity.h"
@@ -42,11 +42,7 @@ protected:
     std::shared_ptr<ui::ViewController> screen = ui::ViewController::make();
     std::vector<Closed> closed;
 
-    void SetUp() override {
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
-    }
+    void SetUp() override { testsupport::showInWindow(*window, screen); }
 
     // Presents a sheet for the items, taps "Save to Downloads" and waits for the sheet to close.
     void saveThroughTheSheet(std::vector<ui::ActivityItem> items) {

@@ -3,6 +3,7 @@
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
+#include "support/UiSupport.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"
@@ -67,9 +68,7 @@ protected:
 
     std::shared_ptr<Source> launchSearch() {
         auto root = ui::Storyboard::named("Main")->instantiateInitialViewController();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
+        testsupport::showInWindow(*window, root);
         log->clear();
         return std::static_pointer_cast<Source>(
             std::static_pointer_cast<ui::NavigationController>(root)->topViewController());

@@ -1,4 +1,4 @@
-#include "dispatch/MainLoop.h"
+#include "support/UiSupport.h"
 #include "ui/InputDriver.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchController.h"
@@ -51,9 +51,7 @@ protected:
     ui::InputDriver driver{window};
 
     void show(const std::shared_ptr<ui::ViewController>& root) {
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
+        testsupport::showInWindow(*window, root);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Recorder.h"
 #include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
+#include "support/UiSupport.h"
 #include "ui/Label.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/NavigationController.h"
@@ -26,9 +27,7 @@ protected:
         return Recorder::make(name, log);
     }
     void show(const std::shared_ptr<ui::ViewController>& root) {
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        dispatch::mainloop::drain();
+        testsupport::showInWindow(*window, root);
         log->clear();
     }
     // A little past the end, so sums of clock steps cannot fall short of it.
