@@ -185,20 +185,11 @@ void LivePhoto::generate(std::optional<foundation::Url> imageUrl, foundation::Ur
                          ProgressHandler progress, Completion completion) {
     queue().async([conversion = Conversion{std::move(imageUrl), std::move(videoUrl),
                                            std::move(progress), std::move(completion)}]() mutable {
-        shared().startOrWait(std::move(conversion));
+        auto& writer = shared();
+        writer.turns_.begin([&writer, conversion = std::move(conversion)]() mutable {
+            writer.convert(std::move(conversion));
+        });
     });
-}
-
-void LivePhoto::startOrWait(Conversion conversion) {
-    {
-        std::lock_guard lock(turnMutex_);
-        if (converting_) {
-            waiting_.push_back(std::move(conversion));
-            return;
-        }
-        converting_ = true;
-    }
-    convert(std::move(conversion));
 }
 
 void LivePhoto::finish(const Completion& completion,
@@ -209,18 +200,7 @@ void LivePhoto::finish(const Completion& completion,
             if (completion)
                 completion(livePhoto, resources);
         });
-    std::optional<Conversion> next;
-    {
-        std::lock_guard lock(turnMutex_);
-        if (waiting_.empty()) {
-            converting_ = false;
-        } else {
-            next = std::move(waiting_.front());
-            waiting_.pop_front();
-        }
-    }
-    if (next)
-        queue().async([this, next = std::move(*next)]() mutable { convert(std::move(next)); });
+    turns_.end();
 }
 
 void LivePhoto::convert(Conversion conversion) {

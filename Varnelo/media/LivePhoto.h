@@ -2,10 +2,10 @@
 
 #include "Varnelo/media/LivePhotoResources.h"
 #include "dispatch/Queue.h"
+#include "dispatch/Turns.h"
 #include "foundation/Url.h"
 #include "photos/LivePhoto.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,7 +82,6 @@ private:
     struct MovieCopy;
 
     LivePhoto() = default;
-    void startOrWait(Conversion conversion);
     void convert(Conversion conversion);
     void requestLivePhoto(const Completion& completion, const LivePhotoResources& resources);
     void finish(const Completion& completion, std::shared_ptr<const photos::LivePhoto> livePhoto,
@@ -102,10 +101,9 @@ private:
     std::shared_ptr<media::AssetReader> videoReader;
     std::shared_ptr<media::AssetWriter> assetWriter;
 
-    std::mutex turnMutex_;
-    // Guarded by turnMutex_.
-    bool converting_ = false;
-    std::deque<Conversion> waiting_;
+    // A conversion's turn ends once its completion is on its way; the next one then starts on
+    // the queue.
+    dispatch::Turns turns_{queue()};
 };
 
 } // namespace varnelo
