@@ -79,6 +79,7 @@ private:
         ProgressHandler progress;
         Completion completion;
     };
+    struct MovieSource;
     struct MovieCopy;
 
     LivePhoto() = default;
@@ -87,6 +88,21 @@ private:
     void finish(const Completion& completion, std::shared_ptr<const photos::LivePhoto> livePhoto,
                 std::optional<LivePhotoResources> resources);
     [[nodiscard]] std::optional<foundation::Url> makeKeyPhoto(const foundation::Url& videoUrl);
+
+    // The set-up of writePairedVideo, in its order. A step that returns false stops the set-up,
+    // and abandon ends the movie without one.
+    [[nodiscard]] static std::optional<MovieSource>
+    openMovieSource(const foundation::Url& videoUrl);
+    [[nodiscard]] bool createWriter(MovieCopy& copy);
+    [[nodiscard]] bool addVideo(MovieCopy& copy, const MovieSource& source,
+                                const foundation::Url& videoUrl);
+    void addAudio(MovieCopy& copy, const MovieSource& source, const foundation::Url& videoUrl);
+    [[nodiscard]] static bool startWithMetadata(MovieCopy& copy, const std::string& assetIdentifier,
+                                                const MovieSource& source,
+                                                const foundation::Url& videoUrl);
+    static void abandon(MovieCopy& copy);
+    static void startCopyingVideo(const std::shared_ptr<MovieCopy>& copy);
+    static void startCopyingAudio(const std::shared_ptr<MovieCopy>& copy);
 
     static void copyVideo(const std::shared_ptr<MovieCopy>& copy);
     static void copyAudio(const std::shared_ptr<MovieCopy>& copy);
