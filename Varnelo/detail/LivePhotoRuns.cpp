@@ -1,41 +1,23 @@
 #include "Varnelo/detail/LivePhotoRuns.h"
 
+#include "dispatch/Turns.h"
+
 #include <utility>
 
 namespace varnelo {
 
-LivePhotoRuns& LivePhotoRuns::shared() {
+dispatch::Turns& LivePhotoRuns::turns() {
     // Never destroyed: runs may still end on the photo library's queue at exit.
-    static auto* runs = new LivePhotoRuns;
-    return *runs;
+    static auto* turns = new dispatch::Turns;
+    return *turns;
 }
 
 void LivePhotoRuns::begin(Run run) {
-    auto& runs = shared();
-    {
-        std::lock_guard lock(runs.mutex_);
-        if (runs.running_) {
-            runs.waiting_.push_back(std::move(run));
-            return;
-        }
-        runs.running_ = true;
-    }
-    run();
+    turns().begin(std::move(run));
 }
 
 void LivePhotoRuns::end() {
-    auto& runs = shared();
-    Run next;
-    {
-        std::lock_guard lock(runs.mutex_);
-        if (runs.waiting_.empty()) {
-            runs.running_ = false;
-            return;
-        }
-        next = std::move(runs.waiting_.front());
-        runs.waiting_.pop_front();
-    }
-    next();
+    turns().end();
 }
 
 } // namespace varnelo

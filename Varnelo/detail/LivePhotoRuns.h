@@ -1,8 +1,10 @@
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <mutex>
+
+namespace dispatch {
+class Turns;
+} // namespace dispatch
 
 namespace varnelo {
 
@@ -20,12 +22,7 @@ public:
     static void end();
 
 private:
-    static LivePhotoRuns& shared();
-
-    std::mutex mutex_;
-    // Guarded by mutex_.
-    bool running_ = false;
-    std::deque<Run> waiting_;
+    static dispatch::Turns& turns();
 };
 
 } // namespace varnelo

@@ -71,14 +71,8 @@ std::optional<media::MediaTime> stillImageTime(const foundation::Url& videoUrl) 
 }
 
 // The duration in seconds times the nominal frame rate, truncated; 0 when unknown.
-int64_t estimatedFrameCount(const foundation::Url& videoUrl) {
-    auto reader = openReader(videoUrl);
-    if (!reader)
-        return 0;
-    const auto tracks = reader->tracks(media::MediaType::video);
-    if (tracks.empty())
-        return 0;
-    return static_cast<int64_t>(reader->duration().seconds() * tracks[0].nominalFrameRate);
+int64_t estimatedFrameCount(const media::AssetReader& source, const media::AssetTrack& videoTrack) {
+    return static_cast<int64_t>(source.duration().seconds() * videoTrack.nominalFrameRate);
 }
 
 int64_t countedFrames(const foundation::Url& videoUrl) {
@@ -126,12 +120,15 @@ void removeFiles(const std::vector<foundation::Url>& files) {
     }
 }
 
-// Ends a movie whose set-up failed: a writer that never started removes the file it created.
-void abandon(media::AssetWriter& writer,
-             std::function<void(std::optional<foundation::Url>)> completion) {
-    if (auto error = writer.error())
-        printError(*error);
-    writer.finishWriting([completion = std::move(completion)] { completion(std::nullopt); });
+// The source's pictures at a size H.264 takes, at the stream's frame rate, else the track's.
+media::AssetWriter::VideoSettings videoSettings(const media::FormatDescription& format,
+                                                const media::AssetTrack& videoTrack) {
+    const media::Rational frameRate =
+        format.frameRate.num > 0
+            ? format.frameRate
+            : media::Rational{static_cast<int>(videoTrack.nominalFrameRate), 1};
+    return {encodableLength(format.width), encodableLength(format.height), format.matrix,
+            format.timeBase, frameRate};
 }
 
 bool isDegraded(const photos::LivePhotoInfo& info) {
@@ -143,6 +140,14 @@ bool isDegraded(const photos::LivePhotoInfo& info) {
 }
 
 } // namespace
+
+// The source as the movie's set-up reads it, opened once.
+struct LivePhoto::MovieSource {
+    std::shared_ptr<media::AssetReader> reader;
+    media::AssetTrack videoTrack;
+    media::FormatDescription format;
+    int64_t estimatedFrameCount = 0;
+};
 
 struct LivePhoto::MovieCopy {
     explicit MovieCopy(foundation::Url destination) : destination(std::move(destination)) {}
@@ -185,20 +190,11 @@ void LivePhoto::generate(std::optional<foundation::Url> imageUrl, foundation::Ur
                          ProgressHandler progress, Completion completion) {
     queue().async([conversion = Conversion{std::move(imageUrl), std::move(videoUrl),
                                            std::move(progress), std::move(completion)}]() mutable {
-        shared().startOrWait(std::move(conversion));
+        auto& writer = shared();
+        writer.turns_.begin([&writer, conversion = std::move(conversion)]() mutable {
+            writer.convert(std::move(conversion));
+        });
     });
-}
-
-void LivePhoto::startOrWait(Conversion conversion) {
-    {
-        std::lock_guard lock(turnMutex_);
-        if (converting_) {
-            waiting_.push_back(std::move(conversion));
-            return;
-        }
-        converting_ = true;
-    }
-    convert(std::move(conversion));
 }
 
 void LivePhoto::finish(const Completion& completion,
@@ -209,18 +205,7 @@ void LivePhoto::finish(const Completion& completion,
             if (completion)
                 completion(livePhoto, resources);
         });
-    std::optional<Conversion> next;
-    {
-        std::lock_guard lock(turnMutex_);
-        if (waiting_.empty()) {
-            converting_ = false;
-        } else {
-            next = std::move(waiting_.front());
-            waiting_.pop_front();
-        }
-    }
-    if (next)
-        queue().async([this, next = std::move(*next)]() mutable { convert(std::move(next)); });
+    turns_.end();
 }
 
 void LivePhoto::convert(Conversion conversion) {
@@ -346,93 +331,125 @@ void LivePhoto::writePairedVideo(const std::string& assetIdentifier,
                                  const foundation::Url& videoUrl,
                                  const foundation::Url& destination, ProgressHandler progress,
                                  std::function<void(std::optional<foundation::Url>)> completion) {
-    int64_t frameCount = estimatedFrameCount(videoUrl);
-    auto source = openReader(videoUrl);
-    const auto videoTracks =
-        source ? source->tracks(media::MediaType::video) : std::vector<media::AssetTrack>{};
-    if (videoTracks.empty())
+    const auto source = openMovieSource(videoUrl);
+    if (!source)
         return completion(std::nullopt);
-    const auto& videoTrack = videoTracks[0];
-    const auto format = source->formatDescription(videoTrack);
+    auto copy = std::make_shared<MovieCopy>(destination);
+    copy->progress = std::move(progress);
+    copy->completion = std::move(completion);
+    if (!createWriter(*copy) || !addVideo(*copy, *source, videoUrl))
+        return abandon(*copy);
+    addAudio(*copy, *source, videoUrl);
+    if (!startWithMetadata(*copy, assetIdentifier, *source, videoUrl))
+        return abandon(*copy);
+    startCopyingVideo(copy);
+    startCopyingAudio(copy);
+}
 
-    auto writer = media::AssetWriter::make(destination);
+// None without a video track.
+std::optional<LivePhoto::MovieSource> LivePhoto::openMovieSource(const foundation::Url& videoUrl) {
+    auto reader = openReader(videoUrl);
+    const auto videoTracks =
+        reader ? reader->tracks(media::MediaType::video) : std::vector<media::AssetTrack>{};
+    if (videoTracks.empty())
+        return std::nullopt;
+    const auto& videoTrack = videoTracks[0];
+    return MovieSource{reader, videoTrack, *reader->formatDescription(videoTrack),
+                       estimatedFrameCount(*reader, videoTrack)};
+}
+
+bool LivePhoto::createWriter(MovieCopy& copy) {
+    auto writer = media::AssetWriter::make(copy.destination);
     if (!writer) {
         printError(writer.error());
-        return completion(std::nullopt);
+        return false;
     }
-    assetWriter = *writer;
+    assetWriter = copy.writer = *writer;
+    return true;
+}
+
+bool LivePhoto::addVideo(MovieCopy& copy, const MovieSource& source,
+                         const foundation::Url& videoUrl) {
     auto reader = media::AssetReader::make(videoUrl);
     if (!reader) {
         printError(reader.error());
-        return abandon(*assetWriter, std::move(completion));
+        return false;
     }
-    videoReader = *reader;
-    videoReader->addOutput(videoTrack, media::AssetReader::OutputMode::decoded);
-    const media::Rational frameRate =
-        format->frameRate.num > 0
-            ? format->frameRate
-            : media::Rational{static_cast<int>(videoTrack.nominalFrameRate), 1};
-    auto videoInput =
-        assetWriter->addVideoInput({encodableLength(format->width), encodableLength(format->height),
-                                    format->matrix, format->timeBase, frameRate});
-    if (!videoInput) {
-        printError(videoInput.error());
-        return abandon(*assetWriter, std::move(completion));
+    videoReader = copy.videoReader = *reader;
+    copy.videoReader->addOutput(source.videoTrack, media::AssetReader::OutputMode::decoded);
+    auto input = copy.writer->addVideoInput(videoSettings(source.format, source.videoTrack));
+    if (!input) {
+        printError(input.error());
+        return false;
     }
+    copy.videoInput = *input;
+    return true;
+}
 
-    auto copy = std::make_shared<MovieCopy>(destination);
-    copy->writer = assetWriter;
-    copy->videoReader = videoReader;
-    copy->videoInput = *videoInput;
-    copy->progress = std::move(progress);
-    copy->completion = std::move(completion);
+// A movie whose sound cannot be read or written is made without it.
+void LivePhoto::addAudio(MovieCopy& copy, const MovieSource& source,
+                         const foundation::Url& videoUrl) {
+    const auto audioTracks = source.reader->tracks(media::MediaType::audio);
+    if (audioTracks.empty())
+        return;
+    auto reader = media::AssetReader::make(videoUrl);
+    if (!reader)
+        return printError(reader.error());
+    auto input = copy.writer->addPassthroughInput(*(*reader)->formatDescription(audioTracks[0]));
+    if (!input)
+        return printError(input.error());
+    (*reader)->addOutput(audioTracks[0], media::AssetReader::OutputMode::passthrough);
+    audioReader = copy.audioReader = *reader;
+    copy.audioInput = *input;
+}
 
-    const auto audioTracks = source->tracks(media::MediaType::audio);
-    if (!audioTracks.empty()) {
-        auto audio = media::AssetReader::make(videoUrl);
-        if (!audio) {
-            printError(audio.error());
-        } else if (auto input = assetWriter->addPassthroughInput(
-                       *(*audio)->formatDescription(audioTracks[0]));
-                   !input) {
-            printError(input.error());
-        } else {
-            (*audio)->addOutput(audioTracks[0], media::AssetReader::OutputMode::passthrough);
-            audioReader = *audio;
-            copy->audioReader = *audio;
-            copy->audioInput = *input;
-        }
-    }
-
-    assetWriter->setMetadata({{media::metadataKeySpaceQuickTimeMetadata, contentIdentifierKey,
+// Names the content identifier, starts writing and marks the still-image time.
+bool LivePhoto::startWithMetadata(MovieCopy& copy, const std::string& assetIdentifier,
+                                  const MovieSource& source, const foundation::Url& videoUrl) {
+    copy.writer->setMetadata({{media::metadataKeySpaceQuickTimeMetadata, contentIdentifierKey,
                                assetIdentifier, media::metadataDataTypeUTF8}});
-    auto metadataInput = assetWriter->addTimedMetadataInput({stillImageTimeSpecification()});
+    auto metadataInput = copy.writer->addTimedMetadataInput({stillImageTimeSpecification()});
 
-    if (frameCount == 0)
-        frameCount = countedFrames(videoUrl);
-    copy->frameCount = static_cast<double>(frameCount);
-    const auto range = stillImageTimeRange(source->duration(), movieStillImageFraction, frameCount);
+    const int64_t frameCount =
+        source.estimatedFrameCount == 0 ? countedFrames(videoUrl) : source.estimatedFrameCount;
+    copy.frameCount = static_cast<double>(frameCount);
+    const auto range =
+        stillImageTimeRange(source.reader->duration(), movieStillImageFraction, frameCount);
     // A movie without a duration or frames cannot mark its still: it ends without a movie
     // rather than waiting for a finish that never comes.
-    if (!range || !assetWriter->startWriting() ||
-        !metadataInput->appendTimedMetadataGroup(
-            {{{media::metadataKeySpaceQuickTimeMetadata, stillImageTimeKey, int64_t{0},
-               media::metadataDataTypeInt8}},
-             *range}))
-        return abandon(*assetWriter, std::move(copy->completion));
+    return range && copy.writer->startWriting() &&
+           metadataInput->appendTimedMetadataGroup(
+               {{{media::metadataKeySpaceQuickTimeMetadata, stillImageTimeKey, int64_t{0},
+                  media::metadataDataTypeInt8}},
+                *range});
+}
 
-    if (videoReader->startReading()) {
+// Ends a movie whose set-up failed: a writer that never started removes the file it created.
+void LivePhoto::abandon(MovieCopy& copy) {
+    if (!copy.writer)
+        return copy.completion(std::nullopt);
+    if (auto error = copy.writer->error())
+        printError(*error);
+    copy.writer->finishWriting(
+        [completion = std::move(copy.completion)] { completion(std::nullopt); });
+}
+
+void LivePhoto::startCopyingVideo(const std::shared_ptr<MovieCopy>& copy) {
+    if (copy->videoReader->startReading()) {
         copy->videoInput->requestMediaDataWhenReady(
             dispatch::Queue::makeSerial("videoWriterInputQueue"), [copy] { copyVideo(copy); });
-    } else {
-        if (auto error = videoReader->error())
-            printError(*error);
-        {
-            std::lock_guard lock(copy->mutex);
-            copy->videoUnreadable = true;
-        }
-        markFinished(copy, true);
+        return;
     }
+    if (auto error = copy->videoReader->error())
+        printError(*error);
+    {
+        std::lock_guard lock(copy->mutex);
+        copy->videoUnreadable = true;
+    }
+    markFinished(copy, true);
+}
+
+void LivePhoto::startCopyingAudio(const std::shared_ptr<MovieCopy>& copy) {
     if (copy->audioReader && copy->audioReader->startReading())
         copy->audioInput->requestMediaDataWhenReady(
             dispatch::Queue::makeSerial("audioWriterInputQueue"), [copy] { copyAudio(copy); });

@@ -2,10 +2,10 @@
 
 #include "Varnelo/media/LivePhotoResources.h"
 #include "dispatch/Queue.h"
+#include "dispatch/Turns.h"
 #include "foundation/Url.h"
 #include "photos/LivePhoto.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -79,15 +79,30 @@ private:
         ProgressHandler progress;
         Completion completion;
     };
+    struct MovieSource;
     struct MovieCopy;
 
     LivePhoto() = default;
-    void startOrWait(Conversion conversion);
     void convert(Conversion conversion);
     void requestLivePhoto(const Completion& completion, const LivePhotoResources& resources);
     void finish(const Completion& completion, std::shared_ptr<const photos::LivePhoto> livePhoto,
                 std::optional<LivePhotoResources> resources);
     [[nodiscard]] std::optional<foundation::Url> makeKeyPhoto(const foundation::Url& videoUrl);
+
+    // The set-up of writePairedVideo, in its order. A step that returns false stops the set-up,
+    // and abandon ends the movie without one.
+    [[nodiscard]] static std::optional<MovieSource>
+    openMovieSource(const foundation::Url& videoUrl);
+    [[nodiscard]] bool createWriter(MovieCopy& copy);
+    [[nodiscard]] bool addVideo(MovieCopy& copy, const MovieSource& source,
+                                const foundation::Url& videoUrl);
+    void addAudio(MovieCopy& copy, const MovieSource& source, const foundation::Url& videoUrl);
+    [[nodiscard]] static bool startWithMetadata(MovieCopy& copy, const std::string& assetIdentifier,
+                                                const MovieSource& source,
+                                                const foundation::Url& videoUrl);
+    static void abandon(MovieCopy& copy);
+    static void startCopyingVideo(const std::shared_ptr<MovieCopy>& copy);
+    static void startCopyingAudio(const std::shared_ptr<MovieCopy>& copy);
 
     static void copyVideo(const std::shared_ptr<MovieCopy>& copy);
     static void copyAudio(const std::shared_ptr<MovieCopy>& copy);
@@ -102,10 +117,9 @@ private:
     std::shared_ptr<media::AssetReader> videoReader;
     std::shared_ptr<media::AssetWriter> assetWriter;
 
-    std::mutex turnMutex_;
-    // Guarded by turnMutex_.
-    bool converting_ = false;
-    std::deque<Conversion> waiting_;
+    // A conversion's turn ends once its completion is on its way; the next one then starts on
+    // the queue.
+    dispatch::Turns turns_{queue()};
 };
 
 } // namespace varnelo
