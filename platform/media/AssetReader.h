@@ -62,8 +62,8 @@ public:
     [[nodiscard]] std::optional<foundation::Error> error() const;
 
 private:
-    // The steps behind startReading and copyNextSampleBuffer, each failing with libav's reason;
-    // those two record it as the reader's error.
+    // The steps behind startReading and copyNextSampleBuffer, each failing with its reason
+    // (libav's where libav refused); those two record it as the reader's error.
     [[nodiscard]] foundation::Status prepareOutput();
     [[nodiscard]] foundation::Status openDecoder();
     // The next sample; none at the end or once cancelled.

@@ -144,7 +144,7 @@ void AssetWriterInput::markAsFinished() {
     const auto writer = writer_.lock();
     if (!writer || writer->status() != AssetWriter::Status::writing)
         return;
-    static_cast<void>(reportToWriter(*writer, appendEncoded(*writer, encoder->flush())));
+    reportToWriter(*writer, appendEncoded(*writer, encoder->flush()));
 }
 
 } // namespace media
