@@ -4,6 +4,7 @@
 #include "Varnelo/store/LocalGif.h"
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
+#include "persistence/Errors.h"
 
 #include <algorithm>
 #include <cassert>
@@ -34,13 +35,12 @@ std::optional<foundation::Expected<std::shared_ptr<Realm>>>& openedRealm() {
     return opened;
 }
 
-// The handle, or none when it is not to be used now (off the main queue, or unavailable).
-std::shared_ptr<Realm> refreshedRealm() {
+// The handle, refreshed, or why it is not to be used now (off the main queue, or unavailable).
+foundation::Expected<std::shared_ptr<Realm>> refreshedRealm() {
     auto realm = LocalDataManager::realm();
-    if (!realm)
-        return nullptr;
-    (*realm)->refresh();
-    return *realm;
+    if (realm)
+        (*realm)->refresh();
+    return realm;
 }
 
 bool hasEmptyPrimaryKey(const Schema& schema, const Row& row) {
@@ -48,25 +48,42 @@ bool hasEmptyPrimaryKey(const Schema& schema, const Row& row) {
     return key && key->empty();
 }
 
-bool addAll(Realm& realm, const Schema& schema, const std::vector<Row>& rows, bool update) {
+foundation::Error emptyPrimaryKeyError(const Schema& schema) {
+    return persistence::persistenceError(persistence::ErrorCode::invalidRow,
+                                         "an object of " + schema.table +
+                                             " with an empty primary key is never stored");
+}
+
+// Stops at the first row the store refuses, with the store's reason.
+foundation::Status addAll(Realm& realm, const Schema& schema, const std::vector<Row>& rows,
+                          bool update) {
     const auto policy = update ? persistence::UpdatePolicy::all : persistence::UpdatePolicy::error;
-    return std::all_of(rows.begin(), rows.end(),
-                       [&](const Row& row) { return bool(realm.add(schema, row, policy)); });
+    for (const Row& row : rows)
+        if (auto added = realm.add(schema, row, policy); !added)
+            return added;
+    return {};
 }
 
-bool removeAll(Realm& realm, const Schema& schema, const std::vector<Row>& rows) {
-    return std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
-        return bool(realm.remove(schema, row[schema.primaryKeyIndex()]));
-    });
+foundation::Status removeAll(Realm& realm, const Schema& schema, const std::vector<Row>& rows) {
+    for (const Row& row : rows)
+        if (auto removed = realm.remove(schema, row[schema.primaryKeyIndex()]); !removed)
+            return removed;
+    return {};
 }
 
-// Commits the transaction this operation began, or cancels it when anything failed, so that
-// a failure never leaves a transaction open behind the caller's back.
-bool finishOwnTransaction(Realm& realm, bool succeeded) {
-    if (succeeded && realm.commitWrite())
-        return true;
-    realm.cancelWrite();
-    return false;
+// Runs the writes in a transaction of this operation's own: commits it when they succeeded and
+// cancels it when anything failed, so that a failure never leaves a transaction open behind the
+// caller's back.
+template <class Writes> foundation::Status writeInOwnTransaction(Realm& realm, Writes writes) {
+    foundation::Status outcome = realm.beginWrite();
+    if (!outcome)
+        return outcome;
+    outcome = writes();
+    if (outcome)
+        outcome = realm.commitWrite();
+    if (!outcome)
+        realm.cancelWrite();
+    return outcome;
 }
 
 } // namespace
@@ -104,7 +121,7 @@ std::vector<Row> LocalDataManager::getRows(const Schema& schema) {
     auto realm = refreshedRealm();
     if (!realm)
         return {};
-    auto rows = realm->objects(schema);
+    auto rows = (*realm)->objects(schema);
     if (!rows)
         return {};
     std::erase_if(*rows, [&](const Row& row) { return hasEmptyPrimaryKey(schema, row); });
@@ -115,32 +132,33 @@ std::optional<Row> LocalDataManager::getRow(const Schema& schema, const std::str
     auto realm = refreshedRealm();
     if (!realm || primaryKey.empty())
         return std::nullopt;
-    auto row = realm->object(schema, primaryKey);
+    auto row = (*realm)->object(schema, primaryKey);
     if (!row)
         return std::nullopt;
     return std::move(*row);
 }
 
-bool LocalDataManager::saveRows(const Schema& schema, const std::vector<Row>& rows, bool update) {
+foundation::Status LocalDataManager::saveRows(const Schema& schema, const std::vector<Row>& rows,
+                                              bool update) {
     auto realm = refreshedRealm();
     if (!realm)
-        return false;
+        return realm.error();
     if (std::any_of(rows.begin(), rows.end(),
                     [&](const Row& row) { return hasEmptyPrimaryKey(schema, row); }))
-        return false;
-    if (realm->isInWriteTransaction())
-        return addAll(*realm, schema, rows, update);
-    if (!realm->beginWrite())
-        return false;
-    return finishOwnTransaction(*realm, addAll(*realm, schema, rows, update));
+        return emptyPrimaryKeyError(schema);
+    if ((*realm)->isInWriteTransaction())
+        return addAll(**realm, schema, rows, update);
+    return writeInOwnTransaction(**realm, [&] { return addAll(**realm, schema, rows, update); });
 }
 
-bool LocalDataManager::deleteRows(const Schema& schema, const std::vector<Row>& rows) {
+foundation::Status LocalDataManager::deleteRows(const Schema& schema,
+                                                const std::vector<Row>& rows) {
     auto realm = refreshedRealm();
-    // Always a transaction of its own: inside the caller's one, beginWrite fails and the
+    // Always a transaction of its own: inside the caller's one, beginning it fails and the
     // caller's transaction is left alone.
-    const bool deleted = realm && realm->beginWrite() &&
-                         finishOwnTransaction(*realm, removeAll(*realm, schema, rows));
+    foundation::Status deleted =
+        realm ? writeInOwnTransaction(**realm, [&] { return removeAll(**realm, schema, rows); })
+              : foundation::Status(realm.error());
     if (!deleted)
         foundation::print("Failed to delete object 😧");
     return deleted;

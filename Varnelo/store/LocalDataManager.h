@@ -44,25 +44,27 @@ public:
 
     // Adds the objects, overwriting stored ones with the same key when `update` is true
     // (otherwise such an object fails the save). Inside a write transaction the caller opened,
-    // the objects join it and the caller commits; otherwise the save commits its own. True
-    // when the objects were stored (or added to the caller's transaction). A failed save
-    // cancels its own transaction only: the caller's stays open, holding whatever objects
-    // before the failing one were added, for the caller to commit or cancel.
+    // the objects join it and the caller commits; otherwise the save commits its own. Succeeds
+    // when the objects were stored (or added to the caller's transaction); a failure says why,
+    // in SQLite's words when SQLite refused. A failed save cancels its own transaction only:
+    // the caller's stays open, holding whatever objects before the failing one were added, for
+    // the caller to commit or cancel.
     template <persistence::StoredObject T>
-    static bool save(const std::vector<T>& objects, bool update);
+    static foundation::Status save(const std::vector<T>& objects, bool update);
 
-    // Removes the objects in a write transaction of its own. On failure nothing is removed and
-    // "Failed to delete object 😧" is printed.
-    template <persistence::StoredObject T> static bool deleteObjects(const std::vector<T>& objects);
+    // Removes the objects in a write transaction of its own. On failure nothing is removed,
+    // "Failed to delete object 😧" is printed and the error says why.
+    template <persistence::StoredObject T>
+    static foundation::Status deleteObjects(const std::vector<T>& objects);
 
 private:
     static std::vector<persistence::Row> getRows(const persistence::Schema& schema);
     static std::optional<persistence::Row> getRow(const persistence::Schema& schema,
                                                   const std::string& primaryKey);
-    static bool saveRows(const persistence::Schema& schema,
-                         const std::vector<persistence::Row>& rows, bool update);
-    static bool deleteRows(const persistence::Schema& schema,
-                           const std::vector<persistence::Row>& rows);
+    static foundation::Status saveRows(const persistence::Schema& schema,
+                                       const std::vector<persistence::Row>& rows, bool update);
+    static foundation::Status deleteRows(const persistence::Schema& schema,
+                                         const std::vector<persistence::Row>& rows);
 };
 
 template <persistence::StoredObject T> std::vector<T> LocalDataManager::getObjects() {
@@ -81,7 +83,7 @@ std::optional<T> LocalDataManager::getObject(const std::string& primaryKey) {
 }
 
 template <persistence::StoredObject T>
-bool LocalDataManager::save(const std::vector<T>& objects, bool update) {
+foundation::Status LocalDataManager::save(const std::vector<T>& objects, bool update) {
     std::vector<persistence::Row> rows;
     rows.reserve(objects.size());
     for (const T& object : objects)
@@ -90,7 +92,7 @@ bool LocalDataManager::save(const std::vector<T>& objects, bool update) {
 }
 
 template <persistence::StoredObject T>
-bool LocalDataManager::deleteObjects(const std::vector<T>& objects) {
+foundation::Status LocalDataManager::deleteObjects(const std::vector<T>& objects) {
     std::vector<persistence::Row> rows;
     rows.reserve(objects.size());
     for (const T& object : objects)

@@ -149,7 +149,7 @@ private:
 
 void fillLayer() {
     for (int index = 0; index < favouriteCount; ++index)
-        LocalDataManager::save(std::vector{favourite(index)}, true);
+        static_cast<void>(LocalDataManager::save(std::vector{favourite(index)}, true));
 }
 
 BareStore& bareStore() {

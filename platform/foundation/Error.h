@@ -1,5 +1,8 @@
 #pragma once
 
+// Which of these an operation returns, and where a bool or an optional stays instead: README.md
+// in this folder.
+
 #include <string>
 #include <utility>
 #include <variant>

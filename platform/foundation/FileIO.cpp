@@ -35,10 +35,12 @@ public:
     [[nodiscard]] int get() const { return fd_; }
     [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
     // Closes now, so a failed close (a late write error) can be reported.
-    [[nodiscard]] bool close() {
+    [[nodiscard]] Status close() {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0;
+        if (::close(fd) != 0)
+            return systemError(errno);
+        return {};
     }
 
 private:
@@ -102,8 +104,8 @@ Expected<std::string> writeTemporary(const std::filesystem::path& folder, std::s
     if (!fd.isOpen())
         return systemError(errno);
     Status status = writeAndSync(fd.get(), bytes);
-    if (status && !fd.close())
-        status = systemError(errno);
+    if (status)
+        status = fd.close();
     if (!status) {
         ::unlink(temporary.c_str());
         return status.error();

@@ -15,6 +15,7 @@ namespace media {
 namespace {
 
 constexpr int32_t microseconds = 1000000;
+const std::optional<SampleBuffer> noSample;
 
 int trackIdOf(const AVStream& stream, unsigned index) {
     return stream.id != 0 ? stream.id : static_cast<int>(index) + 1;
@@ -119,27 +120,25 @@ bool AssetReader::addOutput(const AssetTrack& track, OutputMode mode) {
 }
 
 bool AssetReader::startReading() {
-    if (streamIndex_ < 0) {
-        fail(mediaError("the reader has no output"));
+    if (auto prepared = prepareOutput(); !prepared) {
+        fail(prepared.error());
         return false;
     }
+    setStatus(Status::reading);
+    return true;
+}
+
+foundation::Status AssetReader::prepareOutput() {
+    if (streamIndex_ < 0)
+        return mediaError("the reader has no output");
     AVFormatContext& format = *input_->format();
     for (unsigned i = 0; i < format.nb_streams; ++i)
         format.streams[i]->discard =
             static_cast<int>(i) == streamIndex_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     output_->packet.reset(av_packet_alloc());
-    if (!output_->packet) {
-        fail(mediaError("out of memory for a packet"));
-        return false;
-    }
-    if (mode_ == OutputMode::decoded) {
-        if (auto status = openDecoder(); !status) {
-            fail(status.error());
-            return false;
-        }
-    }
-    setStatus(Status::reading);
-    return true;
+    if (!output_->packet)
+        return mediaError("out of memory for a packet");
+    return mode_ == OutputMode::decoded ? openDecoder() : foundation::Status{};
 }
 
 foundation::Status AssetReader::openDecoder() {
@@ -167,71 +166,74 @@ std::optional<SampleBuffer> AssetReader::copyNextSampleBuffer() {
     if (status() != Status::reading)
         return std::nullopt;
     auto sample = mode_ == OutputMode::decoded ? nextPicture() : nextPacket();
-    if (!sample && status() == Status::reading)
+    if (!sample) {
+        fail(sample.error());
+        return std::nullopt;
+    }
+    if (!*sample && status() == Status::reading)
         setStatus(Status::completed);
-    return sample;
+    return std::move(*sample);
 }
 
-bool AssetReader::readPacket() {
+foundation::Expected<bool> AssetReader::readPacket() {
     while (true) {
         av_packet_unref(output_->packet.get());
         const int read = av_read_frame(input_->format(), output_->packet.get());
         if (read == AVERROR_EOF)
             return false;
         if (read < 0) {
-            if (!stop_->load())
-                fail(input_->failure(read, "cannot read the media"));
-            return false;
+            // A read cut short by cancelReading is no failure.
+            if (stop_->load())
+                return false;
+            return input_->failure(read, "cannot read the media");
         }
         if (output_->packet->stream_index == streamIndex_)
             return true;
     }
 }
 
-std::optional<SampleBuffer> AssetReader::nextPacket() {
-    if (!readPacket())
-        return std::nullopt;
+foundation::Expected<std::optional<SampleBuffer>> AssetReader::nextPacket() {
+    auto read = readPacket();
+    if (!read)
+        return read.error();
+    if (!*read)
+        return noSample;
     libav::PacketPtr copy(av_packet_clone(output_->packet.get()));
-    if (!copy) {
-        fail(mediaError("out of memory for a packet"));
-        return std::nullopt;
-    }
-    return SampleBuffer{nullptr, std::make_shared<const CompressedSample>(std::move(copy)),
-                        detail::fromLibav(input_->format()->streams[streamIndex_]->time_base)};
+    if (!copy)
+        return mediaError("out of memory for a packet");
+    return std::optional<SampleBuffer>(
+        SampleBuffer{nullptr, std::make_shared<const CompressedSample>(std::move(copy)),
+                     detail::fromLibav(input_->format()->streams[streamIndex_]->time_base)});
 }
 
-std::optional<SampleBuffer> AssetReader::nextPicture() {
+foundation::Expected<std::optional<SampleBuffer>> AssetReader::nextPicture() {
     libav::FramePtr frame(av_frame_alloc());
-    if (!frame) {
-        fail(mediaError("out of memory for a picture"));
-        return std::nullopt;
-    }
+    if (!frame)
+        return mediaError("out of memory for a picture");
     while (!stop_->load()) {
         const int received = avcodec_receive_frame(output_->decoder.get(), frame.get());
         if (received == 0)
-            return SampleBuffer{
+            return std::optional<SampleBuffer>(SampleBuffer{
                 std::make_shared<const DecodedPicture>(std::move(frame)), nullptr,
-                detail::fromLibav(input_->format()->streams[streamIndex_]->time_base)};
+                detail::fromLibav(input_->format()->streams[streamIndex_]->time_base)});
         if (received == AVERROR_EOF)
-            return std::nullopt;
-        if (received != AVERROR(EAGAIN)) {
-            fail(avError(received, "cannot decode the video"));
-            return std::nullopt;
-        }
+            return noSample;
+        if (received != AVERROR(EAGAIN))
+            return avError(received, "cannot decode the video");
         if (drained_)
-            return std::nullopt;
-        const bool more = readPacket();
+            return noSample;
+        const auto more = readPacket();
+        if (!more)
+            return more.error();
         if (status() != Status::reading)
-            return std::nullopt;
-        drained_ = !more;
+            return noSample;
+        drained_ = !*more;
         const int sent =
-            avcodec_send_packet(output_->decoder.get(), more ? output_->packet.get() : nullptr);
-        if (sent < 0 && sent != AVERROR_INVALIDDATA) {
-            fail(avError(sent, "cannot decode the video"));
-            return std::nullopt;
-        }
+            avcodec_send_packet(output_->decoder.get(), *more ? output_->packet.get() : nullptr);
+        if (sent < 0 && sent != AVERROR_INVALIDDATA)
+            return avError(sent, "cannot decode the video");
     }
-    return std::nullopt;
+    return noSample;
 }
 
 std::optional<TimedMetadataGroup>

@@ -62,11 +62,16 @@ public:
     [[nodiscard]] std::optional<foundation::Error> error() const;
 
 private:
+    // The steps behind startReading and copyNextSampleBuffer, each failing with its reason
+    // (libav's where libav refused); those two record it as the reader's error.
+    [[nodiscard]] foundation::Status prepareOutput();
     [[nodiscard]] foundation::Status openDecoder();
-    [[nodiscard]] std::optional<SampleBuffer> nextPacket();
-    [[nodiscard]] std::optional<SampleBuffer> nextPicture();
-    // Reads the next packet of the output's stream into packet_; false at the end.
-    [[nodiscard]] bool readPacket();
+    // The next sample; none at the end or once cancelled.
+    [[nodiscard]] foundation::Expected<std::optional<SampleBuffer>> nextPacket();
+    [[nodiscard]] foundation::Expected<std::optional<SampleBuffer>> nextPicture();
+    // Reads the next packet of the output's stream into packet_; false at the end or once
+    // cancelled.
+    [[nodiscard]] foundation::Expected<bool> readPacket();
     void fail(foundation::Error error);
     void setStatus(Status status);
 

@@ -87,17 +87,13 @@ bool AssetWriter::startWriting() {
     return true;
 }
 
-bool AssetWriter::appendSample(int track, std::string_view data, int64_t decodeTime,
-                               int64_t presentationTime, int64_t duration, bool isSync) {
-    std::unique_lock lock(mutex_);
+foundation::Status AssetWriter::appendSample(int track, std::string_view data, int64_t decodeTime,
+                                             int64_t presentationTime, int64_t duration,
+                                             bool isSync) {
+    std::lock_guard lock(mutex_);
     if (status_ != Status::writing)
-        return false;
-    auto status =
-        file_->appendSample(track, {data, decodeTime, presentationTime, duration, isSync});
-    lock.unlock();
-    if (!status)
-        fail(status.error());
-    return status.ok();
+        return mediaError("the writer is not writing");
+    return file_->appendSample(track, {data, decodeTime, presentationTime, duration, isSync});
 }
 
 void AssetWriter::finishWriting(std::function<void()> completion) {

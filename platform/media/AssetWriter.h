@@ -73,9 +73,11 @@ public:
 
 private:
     friend class AssetWriterInput;
-    // For inputs: stores a sample of the track; a failure fails the writer.
-    bool appendSample(int track, std::string_view data, int64_t decodeTime,
-                      int64_t presentationTime, int64_t duration, bool isSync);
+    // For inputs: stores a sample of the track. Fails when the writer is not writing or the file
+    // refuses the sample; the input then fails the writer.
+    [[nodiscard]] foundation::Status appendSample(int track, std::string_view data,
+                                                  int64_t decodeTime, int64_t presentationTime,
+                                                  int64_t duration, bool isSync);
     int addMetadataTrack(std::vector<MetadataSpecification> keys, int timescale);
     void fail(foundation::Error error);
     void finishNow();

@@ -50,37 +50,53 @@ bool AssetWriterInput::append(const SampleBuffer& sample) {
         return false;
     switch (kind_) {
     case Kind::video:
-        return appendPicture(*writer, sample);
+        return reportToWriter(*writer, appendPicture(*writer, sample));
     case Kind::passthrough:
-        return appendPacket(*writer, sample);
+        return reportToWriter(*writer, appendPacket(*writer, sample));
     case Kind::timedMetadata:
         return false;
     }
     return false;
 }
 
-bool AssetWriterInput::appendPicture(AssetWriter& writer, const SampleBuffer& sample) {
-    if (!sample.picture) {
-        writer.fail(mediaError("a video input takes pictures"));
+bool AssetWriterInput::appendTimedMetadataGroup(const TimedMetadataGroup& group) {
+    const auto writer = writer_.lock();
+    if (kind_ != Kind::timedMetadata || !writer || !isReadyForMoreMediaData())
         return false;
-    }
-    auto pictures = encoder_->encode(sample.picture->frame(), detail::toLibav(sample.timeBase));
-    if (!pictures) {
-        writer.fail(pictures.error());
-        return false;
-    }
-    for (const auto& picture : *pictures)
-        if (!writer.appendSample(track_, picture.data, picture.decodeTime, picture.presentationTime,
-                                 picture.duration, picture.isKeyFrame))
-            return false;
-    return true;
+    return reportToWriter(*writer, appendGroup(*writer, group));
 }
 
-bool AssetWriterInput::appendPacket(AssetWriter& writer, const SampleBuffer& sample) {
-    if (!sample.compressed) {
-        writer.fail(mediaError("a passthrough input takes compressed samples"));
-        return false;
-    }
+bool AssetWriterInput::reportToWriter(AssetWriter& writer, const foundation::Status& appended) {
+    if (!appended)
+        writer.fail(appended.error());
+    return appended.ok();
+}
+
+foundation::Status AssetWriterInput::appendPicture(AssetWriter& writer,
+                                                   const SampleBuffer& sample) {
+    if (!sample.picture)
+        return mediaError("a video input takes pictures");
+    return appendEncoded(
+        writer, encoder_->encode(sample.picture->frame(), detail::toLibav(sample.timeBase)));
+}
+
+foundation::Status AssetWriterInput::appendEncoded(
+    AssetWriter& writer,
+    const foundation::Expected<std::vector<detail::EncodedPicture>>& pictures) {
+    if (!pictures)
+        return pictures.error();
+    for (const auto& picture : *pictures)
+        if (auto appended =
+                writer.appendSample(track_, picture.data, picture.decodeTime,
+                                    picture.presentationTime, picture.duration, picture.isKeyFrame);
+            !appended)
+            return appended;
+    return {};
+}
+
+foundation::Status AssetWriterInput::appendPacket(AssetWriter& writer, const SampleBuffer& sample) {
+    if (!sample.compressed)
+        return mediaError("a passthrough input takes compressed samples");
     const AVPacket& packet = sample.compressed->packet();
     const AVRational sampleBase = detail::toLibav(sample.timeBase);
     const AVRational trackBase{1, timescale_};
@@ -94,30 +110,24 @@ bool AssetWriterInput::appendPacket(AssetWriter& writer, const SampleBuffer& sam
         (packet.flags & AV_PKT_FLAG_KEY) != 0);
 }
 
-bool AssetWriterInput::appendTimedMetadataGroup(const TimedMetadataGroup& group) {
-    const auto writer = writer_.lock();
-    if (kind_ != Kind::timedMetadata || !writer || !isReadyForMoreMediaData())
-        return false;
+foundation::Status AssetWriterInput::appendGroup(AssetWriter& writer,
+                                                 const TimedMetadataGroup& group) {
     const auto& range = group.timeRange;
     if (range.start.timescale <= 0 || range.duration.timescale != range.start.timescale ||
-        range.duration.value <= 0) {
-        writer->fail(mediaError("a timed metadata group needs a time range"));
-        return false;
-    }
+        range.duration.value <= 0)
+        return mediaError("a timed metadata group needs a time range");
     if (track_ < 0) {
         timescale_ = range.start.timescale;
-        track_ = writer->addMetadataTrack(keys_, timescale_);
+        track_ = writer.addMetadataTrack(keys_, timescale_);
     }
     auto data = QuickTimeWriter::timedMetadataSample(keys_, group.items);
-    if (!data) {
-        writer->fail(data.error());
-        return false;
-    }
+    if (!data)
+        return data.error();
     const AVRational groupBase{1, range.start.timescale};
     const AVRational trackBase{1, timescale_};
     const int64_t start = av_rescale_q(range.start.value, groupBase, trackBase);
-    return writer->appendSample(track_, *data, start, start,
-                                av_rescale_q(range.duration.value, groupBase, trackBase), true);
+    return writer.appendSample(track_, *data, start, start,
+                               av_rescale_q(range.duration.value, groupBase, trackBase), true);
 }
 
 void AssetWriterInput::markAsFinished() {
@@ -134,15 +144,7 @@ void AssetWriterInput::markAsFinished() {
     const auto writer = writer_.lock();
     if (!writer || writer->status() != AssetWriter::Status::writing)
         return;
-    auto pictures = encoder->flush();
-    if (!pictures) {
-        writer->fail(pictures.error());
-        return;
-    }
-    for (const auto& picture : *pictures)
-        if (!writer->appendSample(track_, picture.data, picture.decodeTime,
-                                  picture.presentationTime, picture.duration, picture.isKeyFrame))
-            return;
+    reportToWriter(*writer, appendEncoded(*writer, encoder->flush()));
 }
 
 } // namespace media

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatch/Queue.h"
+#include "foundation/Error.h"
 #include "media/MetadataItem.h"
 #include "media/SampleBuffer.h"
 
@@ -15,7 +16,8 @@ class AssetWriter;
 
 namespace detail {
 class VideoEncoder;
-}
+struct EncodedPicture;
+} // namespace detail
 
 // One stream of an asset writer's movie: pictures it encodes as H.264, compressed samples it
 // stores unchanged (passthrough), or timed metadata groups. Appends come from one queue at a
@@ -50,8 +52,17 @@ private:
     friend class AssetWriter;
     static std::shared_ptr<AssetWriterInput> make(std::weak_ptr<AssetWriter> writer, Kind kind);
     void scheduleRequest(std::shared_ptr<dispatch::Queue> queue, std::function<void()> block);
-    bool appendPicture(AssetWriter& writer, const SampleBuffer& sample);
-    bool appendPacket(AssetWriter& writer, const SampleBuffer& sample);
+    // The steps of the appends, each failing with its reason (the encoder's, the file's).
+    [[nodiscard]] foundation::Status appendPicture(AssetWriter& writer, const SampleBuffer& sample);
+    [[nodiscard]] foundation::Status appendPacket(AssetWriter& writer, const SampleBuffer& sample);
+    [[nodiscard]] foundation::Status appendGroup(AssetWriter& writer,
+                                                 const TimedMetadataGroup& group);
+    [[nodiscard]] foundation::Status
+    appendEncoded(AssetWriter& writer,
+                  const foundation::Expected<std::vector<detail::EncodedPicture>>& pictures);
+    // A failed append fails the whole writer, whose error() then says why. True when the append
+    // succeeded.
+    static bool reportToWriter(AssetWriter& writer, const foundation::Status& appended);
 
     const std::weak_ptr<AssetWriter> writer_;
     const Kind kind_;

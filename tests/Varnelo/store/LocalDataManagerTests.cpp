@@ -4,6 +4,7 @@
 #include "dispatch/Queue.h"
 #include "foundation/Console.h"
 #include "foundation/Sandbox.h"
+#include "persistence/Errors.h"
 #include "platform/persistence/SqliteShell.h"
 
 #include <fstream>
@@ -20,14 +21,16 @@ namespace {
 // Each case meets the manager's first use with no file, whatever the cases before it left.
 class LocalDataManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { startWithoutAFile(); }
+    void TearDown() override { LocalDataManager::closeRealm(); }
+
+    const std::filesystem::path file = foundation::Sandbox::documentsDirectory() / "default.realm";
+
+    void startWithoutAFile() const {
         LocalDataManager::closeRealm();
         std::filesystem::remove(file);
         std::filesystem::remove(file.string() + "-journal");
     }
-    void TearDown() override { LocalDataManager::closeRealm(); }
-
-    const std::filesystem::path file = foundation::Sandbox::documentsDirectory() / "default.realm";
 
     static LocalGif favourite(std::string id, std::string title = "a title") {
         LocalGif result;
@@ -215,6 +218,47 @@ TEST_F(LocalDataManagerTest, DeleteInsideTheCallersTransactionFailsAndLeavesIt) 
     EXPECT_TRUE(realm->isInWriteTransaction());
     ASSERT_TRUE(realm->commitWrite());
     EXPECT_EQ(storedIds(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(LocalDataManagerTest, AFailedWriteSaysWhyInSQLitesOwnWords) {
+    const struct {
+        const char* failure;
+        std::function<foundation::Status()> write;
+        const char* sqliteText;
+    } cases[] = {
+        {"a stored key saved without update",
+         [] {
+             EXPECT_TRUE(LocalDataManager::save(std::vector{favourite("a")}, true));
+             return LocalDataManager::save(std::vector{favourite("a", "again")}, false);
+         },
+         "UNIQUE constraint failed: LocalGif.id"},
+        {"a delete inside the caller's transaction",
+         [] {
+             EXPECT_TRUE(LocalDataManager::save(std::vector{favourite("a")}, true));
+             auto realm = handle();
+             EXPECT_TRUE(realm->beginWrite());
+             auto deleted = LocalDataManager::deleteObjects(std::vector{favourite("a")});
+             realm->cancelWrite();
+             return deleted;
+         },
+         "cannot start a transaction within a transaction"},
+        {"a damaged file",
+         [this] {
+             std::ofstream(file, std::ios::binary) << std::string(4096, '\x13');
+             return LocalDataManager::save(std::vector{favourite("a")}, true);
+         },
+         "file is not a database"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.failure);
+        startWithoutAFile();
+        foundation::Console::Capture quiet;
+        const foundation::Status status = each.write();
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().domain, persistence::sqliteErrorDomain);
+        EXPECT_NE(status.error().description.find(each.sqliteText), std::string::npos)
+            << status.error().description;
+    }
 }
 
 TEST_F(LocalDataManagerTest, AFavouriteWithAnEmptyIdIsNeverStored) {

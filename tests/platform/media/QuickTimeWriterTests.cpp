@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <cstring>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -252,6 +253,69 @@ TEST(QuickTimeWriter, AssetReaderStopsWhenCancelled) {
     (*reader)->cancelReading();
     EXPECT_FALSE((*reader)->copyNextSampleBuffer());
     EXPECT_EQ((*reader)->status(), media::AssetReader::Status::cancelled);
+}
+
+// A caller learns why an append failed only from the writer, which stops at the first refusal.
+TEST(QuickTimeWriter, AFailedAppendFailsTheWriterWithItsReason) {
+    const auto source =
+        testPattern("refusals.mp4", "-f lavfi -i sine=frequency=440:duration=2 -c:a aac");
+    const auto firstSample = [&](media::MediaType type, media::AssetReader::OutputMode mode) {
+        auto reader = media::AssetReader::make(foundation::Url::fileUrl(source));
+        const auto track = (*reader)->tracks(type).at(0);
+        EXPECT_TRUE((*reader)->addOutput(track, mode));
+        EXPECT_TRUE((*reader)->startReading());
+        return std::pair{*(*reader)->copyNextSampleBuffer(), *(*reader)->formatDescription(track)};
+    };
+    const auto [picture, videoFormat] =
+        firstSample(media::MediaType::video, media::AssetReader::OutputMode::decoded);
+    const auto [sound, soundFormat] =
+        firstSample(media::MediaType::audio, media::AssetReader::OutputMode::passthrough);
+    const media::TimedMetadataGroup groupWithoutTime{
+        {{"mdta", stillImageTimeKey, int64_t{0}, media::metadataDataTypeInt8}}, {}};
+
+    using Appends = std::function<bool(media::AssetWriter&)>;
+    const struct {
+        const char* refusal;
+        Appends appends;
+        const char* reason;
+    } cases[] = {
+        {"a picture's input given a sound packet",
+         [&](media::AssetWriter& writer) {
+             auto input = writer.addVideoInput({videoFormat.width, videoFormat.height});
+             return input && writer.startWriting() && (*input)->append(sound);
+         },
+         "a video input takes pictures"},
+        {"a sound input given a picture",
+         [&](media::AssetWriter& writer) {
+             auto input = writer.addPassthroughInput(soundFormat);
+             return input && writer.startWriting() && (*input)->append(picture);
+         },
+         "a passthrough input takes compressed samples"},
+        {"a sound packet out of decode order",
+         [&](media::AssetWriter& writer) {
+             auto input = writer.addPassthroughInput(soundFormat);
+             return input && writer.startWriting() && (*input)->append(sound) &&
+                    (*input)->append(sound);
+         },
+         "samples must come in decode order"},
+        {"a timed metadata group without a time range",
+         [&](media::AssetWriter& writer) {
+             auto input = writer.addTimedMetadataInput(
+                 {{std::string("mdta/") + stillImageTimeKey, media::metadataDataTypeInt8}});
+             return writer.startWriting() && input->appendTimedMetadataGroup(groupWithoutTime);
+         },
+         "a timed metadata group needs a time range"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.refusal);
+        auto writer = media::AssetWriter::make(
+            foundation::Url::fileUrl(testsupport::sandbox() / "refused.mov"));
+        ASSERT_TRUE(writer);
+        EXPECT_FALSE(each.appends(**writer));
+        EXPECT_EQ((*writer)->status(), media::AssetWriter::Status::failed);
+        EXPECT_EQ((*writer)->error().value_or(foundation::Error{}).description, each.reason);
+        finishWriting(**writer);
+    }
 }
 
 TEST(QuickTimeWriter, AWriterThatCannotFinishLeavesNoFile) {
