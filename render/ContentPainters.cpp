@@ -63,7 +63,7 @@ void paintGradient(DrawContext& context, ui::GradientLayer& layer, const graphic
 void paintPlayer(DrawContext& context, media::PlayerLayer& layer, const graphics::Rect&) {
     // A playing video moves by itself, whether or not its next picture is decoded yet.
     if (auto player = layer.player(); player && player->rate() != 0)
-        context.moving = true;
+        context.showsPlayingVideo(layer, *player);
     if (auto picture = layer.currentPicture())
         drawImage(context, picture->image, picture->rect);
 }
@@ -85,7 +85,7 @@ void paintImageView(DrawContext& context, ui::ImageView& view, const graphics::R
 void paintAnimationView(DrawContext& context, services::AnimationView& view,
                         const graphics::Rect& bounds) {
     if (view.isAnimationPlaying())
-        context.moving = true;
+        context.changesAtNextFrameOf(view.animation()->frameRate());
     drawImage(context, view.currentImage(context.scale), bounds);
 }
 
@@ -94,7 +94,7 @@ void paintSpinner(DrawContext& context, ui::ActivityIndicatorView& spinner,
                   const graphics::Rect& bounds) {
     constexpr int spokes = 8;
     if (spinner.isAnimating())
-        context.moving = true;
+        context.changesAt((std::floor(context.now * spokes) + 1) / spokes);
     const double radius = std::min(bounds.width(), bounds.height()) / 2;
     const int lead =
         spinner.isAnimating() ? static_cast<int>(std::floor(context.now * spokes)) % spokes : 0;

@@ -73,6 +73,42 @@ void drawShadowOfContent(cairo_t* cairo, cairo_pattern_t* drawn, const LayerPres
     }
 }
 
+// Whether the layer, placed in cairo's current coordinates (its superlayer's), paints every
+// pixel of the canvas opaque, so nothing drawn before it can show. The whole canvas, not the
+// clip, keeps the test simple and never wrong; an edge a hair inside the canvas counts as
+// covering, since Cairo's 1/256-pixel coordinates put it on the canvas's edge.
+bool hidesTheCanvas(cairo_t* cairo, const LayerPresentation& shown) {
+    if (shown.hidden || shown.opacity < 1 || !shown.backgroundColor ||
+        shown.backgroundColor->a < 1 || shown.cornerRadius > 0 || !shown.transform.isIdentity())
+        return false;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    if (matrix.xy != 0 || matrix.yx != 0)
+        return false;
+    // Where placeLayer puts the layer's bounds, in the superlayer's coordinates.
+    const auto& bounds = shown.bounds;
+    const graphics::Rect area = bounds.standardized().offsetBy(
+        shown.position.x - bounds.size.width * shown.anchorPoint.x - bounds.origin.x,
+        shown.position.y - bounds.size.height * shown.anchorPoint.y - bounds.origin.y);
+    double left = area.minX(), top = area.minY(), right = area.maxX(), bottom = area.maxY();
+    cairo_user_to_device(cairo, &left, &top);
+    cairo_user_to_device(cairo, &right, &bottom);
+    cairo_surface_t* canvas = cairo_get_target(cairo);
+    constexpr double hair = 1e-6;
+    return std::min(left, right) <= hair && std::min(top, bottom) <= hair &&
+           std::max(left, right) >= cairo_image_surface_get_width(canvas) - hair &&
+           std::max(top, bottom) >= cairo_image_surface_get_height(canvas) - hair;
+}
+
+// The topmost of the sublayers that hides the canvas, where drawing them starts; 0 if none.
+size_t firstSublayerSeen(cairo_t* cairo, const std::vector<LayerPresentation>& shown) {
+    for (size_t index = shown.size(); index-- > 0;) {
+        if (hidesTheCanvas(cairo, shown[index]))
+            return index;
+    }
+    return 0;
+}
+
 void drawBorder(cairo_t* cairo, const LayerPresentation& shown) {
     if (shown.borderWidth <= 0)
         return;
@@ -88,23 +124,23 @@ void drawBorder(cairo_t* cairo, const LayerPresentation& shown) {
 
 FrameReport Renderer::draw(ui::View& view, Canvas& canvas, double scale,
                            const graphics::Color& background) {
+    arrivals_.startFrame();
     canvas.clear(background);
     cairo_t* cairo = cairo_create(canvas.surface());
     cairo_scale(cairo, scale, scale);
     // The view's frame is in its superview's coordinates: its top left goes to the origin.
     const auto frame = view.frame();
     cairo_translate(cairo, -frame.minX(), -frame.minY());
-    DrawContext context{cairo, scale, dispatch::clock().now(), images_};
-    drawLayer(context, *view.layer());
+    DrawContext context{cairo, scale, dispatch::clock().now(), images_, arrivals_, std::nullopt};
+    drawLayer(context, *view.layer(), present(*view.layer(), context.now));
     cairo_destroy(cairo);
     images_.endFrame();
-    return {context.moving};
+    return {context.nextChange.has_value(), context.nextChange};
 }
 
-void Renderer::drawLayer(DrawContext& context, ui::Layer& layer) {
-    const LayerPresentation shown = present(layer, context.now);
+void Renderer::drawLayer(DrawContext& context, ui::Layer& layer, const LayerPresentation& shown) {
     if (shown.isAnimating)
-        context.moving = true;
+        context.changesAt(context.now);
     if (shown.hidden || shown.opacity < invisibleOpacity)
         return;
     cairo_t* cairo = context.cairo;
@@ -162,8 +198,12 @@ void Renderer::drawLayerOwnDrawing(DrawContext& context, ui::Layer& layer,
     std::stable_sort(sublayers.begin(), sublayers.end(), [](const auto& below, const auto& above) {
         return below->zPosition < above->zPosition;
     });
+    std::vector<LayerPresentation> shownSublayers;
+    shownSublayers.reserve(sublayers.size());
     for (const auto& sublayer : sublayers)
-        drawLayer(context, *sublayer);
+        shownSublayers.push_back(present(*sublayer, context.now));
+    for (size_t index = firstSublayerSeen(cairo, shownSublayers); index < sublayers.size(); ++index)
+        drawLayer(context, *sublayers[index], shownSublayers[index]);
     drawBorder(cairo, shown);
     cairo_restore(cairo);
 }

@@ -12,6 +12,7 @@
 #include "ui/Window.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -390,6 +391,73 @@ TEST(Renderer, ReportsSpinnersAsMovingOnlyWhileTheySpin) {
     spinner->startAnimating();
     scene.draw(1, &report);
     EXPECT_TRUE(report.isMoving);
+}
+
+TEST(Renderer, DrawsNothingBeneathALayerThatHidesTheWholeCanvas) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::View& cover)> shape;
+        bool beneathDrawn;
+    };
+    const std::vector<Case> cases{
+        {"opaque over all of it", [](ui::View&) {}, false},
+        {"reaching past its edges",
+         [](ui::View& cover) { cover.setFrame(Rect::make(-10, -10, 120, 120)); }, false},
+        {"sliding away, still over all of it as it shows",
+         [](ui::View& cover) {
+             ui::View::animate(1, [&] { cover.setFrame(Rect::make(0, 100, 100, 100)); });
+         },
+         false},
+        {"half slid down", [](ui::View& cover) { cover.setFrame(Rect::make(0, 50, 100, 100)); },
+         true},
+        {"sliding in, half way up as it shows",
+         [](ui::View& cover) {
+             cover.setFrame(Rect::make(0, 100, 100, 100));
+             ui::AnimationOptions options;
+             options.curve = ui::AnimationCurve::linear;
+             ui::View::animate(1, 0, options, [&] { cover.setFrame(Rect::make(0, 0, 100, 100)); });
+             dispatch::advance(0.5);
+         },
+         true},
+        {"faded", [](ui::View& cover) { cover.setAlpha(0.5); }, true},
+        {"fading in",
+         [](ui::View& cover) {
+             cover.setAlpha(0);
+             ui::View::animate(1, [&] { cover.setAlpha(1); });
+         },
+         true},
+        {"hidden", [](ui::View& cover) { cover.setHidden(true); }, true},
+        {"see-through", [](ui::View& cover) { cover.setBackgroundColor(Color::rgb(0, 0, 1, 0.9)); },
+         true},
+        {"without a background", [](ui::View& cover) { cover.setBackgroundColor(std::nullopt); },
+         true},
+        {"with rounded corners", [](ui::View& cover) { cover.layer()->setCornerRadius(10); }, true},
+        {"turned",
+         [](ui::View& cover) { cover.setTransform(graphics::AffineTransform::rotation(0.1)); },
+         true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        dispatch::installManualClock();
+        Scene scene;
+        auto beneath = ui::ImageView::make(Rect::make(0, 0, 100, 100));
+        beneath->setImage(halves(4, 4));
+        scene.root->addSubview(beneath);
+        auto spinner = ui::ActivityIndicatorView::make();
+        beneath->addSubview(spinner);
+        spinner->startAnimating();
+        auto cover = scene.add(Rect::make(0, 0, 100, 100), Color::rgb(0, 0, 1));
+        test.shape(*cover);
+        render::FrameReport report;
+        auto canvas = scene.draw(2, &report);
+        // The renderer keeps the images of a frame: the one beneath was drawn if it is kept.
+        EXPECT_EQ(scene.renderer.images().size(), test.beneathDrawn ? 1u : 0u);
+        EXPECT_EQ(report.nextChange.has_value(),
+                  test.beneathDrawn || !cover->layer()->animationKeys().empty())
+            << "only a spinner that shows moves";
+        if (!test.beneathDrawn)
+            expectColor(*canvas, 100, 100, Color::rgb(0, 0, 1));
+    }
 }
 
 TEST(Renderer, LetsGoOfImagesThatAreGone) {

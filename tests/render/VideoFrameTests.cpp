@@ -1,3 +1,4 @@
+#include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "foundation/Url.h"
 #include "media/Player.h"
@@ -102,6 +103,53 @@ TEST(VideoFrames, DrawsPlayerLayersFramesByTheirGravity) {
                 << seen.g << " " << seen.b;
         }
     }
+}
+
+// A host draws a frame for main-queue work, but not for the pictures of playing videos, whose
+// next frame shows them anyway; so the renderer counts those, once per player between frames,
+// and never those of a paused video, which would otherwise not be shown.
+TEST(VideoFrames, CountsThePicturesThatArriveForPlayingVideosOncePerPlayer) {
+    ui::Screen::main().setScale(1);
+    const auto movie = makeHalvesMovie();
+    auto root = ui::View::make(Rect::make(0, 0, 100, 100));
+    auto player = media::Player::make();
+    for (const double left : {0.0, 50.0}) {
+        auto layer = media::PlayerLayer::make(player);
+        layer->setFrame(Rect::make(left, 0, 50, 50));
+        root->layer()->addSublayer(layer);
+    }
+    player->replaceCurrentItem(media::PlayerItem::make(foundation::Url::fileUrl(movie)));
+    render::Renderer renderer;
+    render::Canvas canvas(100, 100);
+    const auto& arrivals = renderer.pictureArrivals();
+    const auto drawAndSettle = [&] {
+        const auto report = renderer.draw(*root, canvas, 1);
+        testsupport::waitUntilSettled();
+        return report;
+    };
+    ASSERT_TRUE(dispatch::mainloop::runUntil(
+        [&] {
+            renderer.draw(*root, canvas, 1);
+            return isRed(canvas.pixel(10, 25));
+        },
+        20));
+    EXPECT_EQ(arrivals.count(), 0) << "the first picture of a paused video";
+
+    // Played without time passing, it asks for no picture.
+    player->setRate(1);
+    const auto playing = drawAndSettle();
+    ASSERT_TRUE(playing.nextChange);
+    EXPECT_DOUBLE_EQ(*playing.nextChange, dispatch::clock().now() + 1.0 / 25) << "its next picture";
+    player->setRate(0);
+    player->seek(0.5);
+    testsupport::waitUntilSettled();
+    EXPECT_FALSE(drawAndSettle().nextChange);
+    EXPECT_EQ(arrivals.count(), 0) << "the picture after a paused video's seek";
+
+    player->setRate(1);
+    dispatch::advance(0.1);
+    drawAndSettle();
+    EXPECT_EQ(arrivals.count(), 1) << "two layers' pictures, one player";
 }
 
 } // namespace
