@@ -1,7 +1,10 @@
 #include "desktop/DesktopHost.h"
 
+#include "desktop/FramePacer.h"
 #include "desktop/InputBridge.h"
 #include "desktop/SdlWindow.h"
+#include "dispatch/Activity.h"
+#include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "render/Renderer.h"
 #include "ui/Application.h"
@@ -9,16 +12,19 @@
 #include "ui/Window.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
 namespace desktop {
 namespace {
 
-constexpr double frameInterval = 1.0 / 60;
-// How often an idle host looks at the main queue (it cannot wait on both SDL and the queue).
+// How often a waiting host looks at the main queue (it cannot wait on both SDL and the queue).
 constexpr int idlePollMilliseconds = 5;
+// How often a host on the manual clock looks again while background work is under way.
+constexpr int busyPollMilliseconds = 1;
 
 double realNow() {
     using namespace std::chrono;
@@ -39,10 +45,8 @@ InputBridge::Drag dragFor(SDL_Keymod modifiers) {
 struct DesktopHost::Loop {
     render::Renderer renderer;
     std::unique_ptr<render::Canvas> canvas;
+    FramePacer pacer;
     bool quit = false;
-    bool dirty = true;
-    bool moving = false;
-    double nextFrame = 0;
     double lastMomentum = 0;
 };
 
@@ -113,28 +117,50 @@ void DesktopHost::launch(const std::shared_ptr<ui::ApplicationDelegate>& delegat
 void DesktopHost::run(const std::function<bool()>& until) {
     Loop& loop = *loop_;
     loop.quit = false;
-    loop.lastMomentum = realNow();
+    loop.lastMomentum = dispatch::clock().now();
     while (!loop.quit && !stopRequested_ && !until()) {
         input_->setWindow(ui::Application::shared()->keyWindow());
-        loop.dirty |= handleEvents();
-        loop.dirty |= dispatch::mainloop::drain() > 0;
-        const double now = realNow();
+        if (handleEvents())
+            loop.pacer.noteChange();
+        if (runMainQueue())
+            loop.pacer.noteChange();
+        const double now = dispatch::clock().now();
         if (input_->isScrolling()) {
             input_->advanceMomentum(now - loop.lastMomentum);
-            loop.dirty = true;
+            loop.pacer.noteChange();
         }
         loop.lastMomentum = now;
-        if ((loop.dirty || loop.moving) && now >= loop.nextFrame) {
+        if (loop.pacer.isDue(now)) {
             if (auto status = drawFrame(false); !status.ok())
                 std::cerr << "varnelo: " << status.error().description << "\n";
-            loop.nextFrame = now + frameInterval;
         }
-        const bool frameDue = loop.dirty || loop.moving || input_->isScrolling();
-        const int wait = frameDue
-                             ? std::max(1, static_cast<int>((loop.nextFrame - realNow()) * 1000))
-                             : idlePollMilliseconds;
-        SDL_WaitEventTimeout(nullptr, wait);
+        waitForNextFrame();
     }
+}
+
+bool DesktopHost::runMainQueue() {
+    const auto& arrivals = loop_->renderer.pictureArrivals();
+    const long long before = arrivals.count();
+    const int ran = dispatch::mainloop::drain();
+    return ran > arrivals.count() - before;
+}
+
+void DesktopHost::waitForNextFrame() {
+    auto& clock = dispatch::clock();
+    const auto next = loop_->pacer.nextFrame();
+    if (!clock.isManual()) {
+        const double left = next ? *next - clock.now() : 1;
+        const int wait =
+            std::clamp(static_cast<int>(std::ceil(left * 1000)), 0, idlePollMilliseconds);
+        SDL_WaitEventTimeout(nullptr, wait);
+        return;
+    }
+    if (!dispatch::activity::describeBusy().empty() || !next) {
+        SDL_WaitEventTimeout(nullptr, next ? busyPollMilliseconds : idlePollMilliseconds);
+        return;
+    }
+    if (*next > clock.now())
+        dispatch::advance(*next - clock.now());
 }
 
 bool DesktopHost::handleEvents() {
@@ -198,14 +224,15 @@ bool DesktopHost::handleEvents() {
 foundation::Status DesktopHost::drawFrame(bool readBack) {
     Loop& loop = *loop_;
     auto window = ui::Application::shared()->keyWindow();
-    loop.dirty = false;
-    loop.moving = false;
+    const double now = dispatch::clock().now();
+    std::optional<double> nextChange;
     if (window) {
         window->layoutIfNeeded();
-        loop.moving = loop.renderer.draw(*window, *loop.canvas, window_->pixelScale()).isMoving;
+        nextChange = loop.renderer.draw(*window, *loop.canvas, window_->pixelScale()).nextChange;
     } else {
         loop.canvas->clear(graphics::Color::black());
     }
+    loop.pacer.frameDrawn(now, nextChange);
     auto status = window_->show(*loop.canvas, readBack ? loop.canvas.get() : nullptr);
     if (onFrame) {
         auto notify = onFrame;

@@ -19,15 +19,21 @@ class SdlWindow;
 // Runs the app in a desktop window the size of a phone (390 × 844 points, scaled to fit the
 // display and drawn at its pixel density), as the platform's screen and input would:
 //
-// - the key window's view tree is drawn by the renderer at up to 60 frames a second while
-//   something moves (animations, spinners, playing video, the wheel's momentum) or changes
-//   (input, main-queue work), and the host sleeps otherwise;
+// - the key window's view tree is drawn by the renderer when it changes (input and main-queue
+//   work, at up to 60 frames a second) and when what it shows moves by itself, at the pace of
+//   what moves: every display frame for animations and the wheel's momentum, each picture of a
+//   playing video or vector animation, each step of a spinner; the host sleeps otherwise. The
+//   main-queue tasks that only deliver a playing video's picture draw no frame of their own:
+//   the video's next frame shows it;
 // - the mouse is a finger, the wheel a drag with momentum, the keyboard types into the first
 //   responder (return and escape included), all through the UI kit's own touch delivery;
 // - closing the window resigns, backgrounds and terminates the app, and the run returns.
 //
 // The main queue keeps running between frames, on the installed clock (the program installs
-// the steady one). One host runs at a time, on the main thread.
+// the steady one), which also paces the frames. On the manual clock the host moves the clock
+// itself, to its next frame, once the app and its background work have nothing left to do:
+// seconds of the app's life then pass at once and alike on every run. One host runs at a
+// time, on the main thread.
 class DesktopHost {
 public:
     DesktopHost();
@@ -64,6 +70,11 @@ private:
     void run(const std::function<bool()>& until);
     // Handles what SDL queued; true when something happened that may change the screen.
     [[nodiscard]] bool handleEvents();
+    // Runs the main queue's ready tasks; true when one did more than deliver a playing video's
+    // picture.
+    [[nodiscard]] bool runMainQueue();
+    // Until the next frame is due, or a little while when none is, looking at SDL's events.
+    void waitForNextFrame();
     [[nodiscard]] foundation::Status drawFrame(bool readBack);
     void terminate();
 
