@@ -5,6 +5,7 @@
 #include "ui/View.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 namespace {
 
@@ -93,7 +94,38 @@ void BM_PlayingCells(benchmark::State& state) {
     drawFrames(state, true);
 }
 
+// The grid beneath an opaque screen over all of the window, as the detail screen shows over it;
+// the anchor paints the top screen alone, the least such a frame can cost.
+void BM_CoveredGrid_ours(benchmark::State& state) {
+    GridScreen screen;
+    for (int index = 0; index < cellCount; ++index)
+        screen.images[index]->setImage(picture(index, 360));
+    auto cover = ui::View::make(screen.root->bounds());
+    cover->setBackgroundColor(graphics::Color::black());
+    screen.root->addSubview(cover);
+    render::Renderer renderer;
+    render::Canvas canvas(static_cast<int>(screenWidth * 2), static_cast<int>(screenHeight * 2));
+    for (auto _ : state)
+        renderer.draw(*screen.root, canvas, 2);
+    state.counters["cached_images"] = static_cast<double>(renderer.images().size());
+}
+
+void BM_CoveredGrid_bare(benchmark::State& state) {
+    render::Canvas canvas(static_cast<int>(screenWidth * 2), static_cast<int>(screenHeight * 2));
+    for (auto _ : state) {
+        canvas.clear(graphics::Color::black());
+        cairo_t* cairo = cairo_create(canvas.surface());
+        cairo_scale(cairo, 2, 2);
+        cairo_rectangle(cairo, 0, 0, screenWidth, screenHeight);
+        cairo_set_source_rgb(cairo, 0, 0, 0);
+        cairo_fill(cairo);
+        cairo_destroy(cairo);
+    }
+}
+
 BENCHMARK(BM_StillCells)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlayingCells)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CoveredGrid_ours)->Name("BM_CoveredGrid/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoveredGrid_bare)->Name("BM_CoveredGrid/bare")->Unit(benchmark::kMillisecond);
 
 } // namespace
