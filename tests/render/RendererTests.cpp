@@ -1,7 +1,10 @@
+#include "../platform/services/AnimationFixtures.h"
 #include "dispatch/Clock.h"
 #include "render/Presentation.h"
 #include "render/Renderer.h"
 #include "render/TimingCurve.h"
+#include "services/AnimationView.h"
+#include "services/VectorAnimation.h"
 #include "support/TestSupport.h"
 #include "support/UiSupport.h"
 #include "ui/ActivityIndicatorView.h"
@@ -457,6 +460,54 @@ TEST(Renderer, DrawsNothingBeneathALayerThatHidesTheWholeCanvas) {
             << "only a spinner that shows moves";
         if (!test.beneathDrawn)
             expectColor(*canvas, 100, 100, Color::rgb(0, 0, 1));
+    }
+}
+
+TEST(Renderer, ReportsWhenItsFrameNextChangesByItself) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::View& root)> fill;
+        // Seconds after the frame's time; none for a frame that stays as it is.
+        std::optional<double> nextChangeAfter;
+    };
+    const std::vector<Case> cases{
+        {"still", [](ui::View&) {}, std::nullopt},
+        {"a slide, every display frame",
+         [](ui::View& root) {
+             auto box = ui::View::make(Rect::make(0, 0, 10, 10));
+             root.addSubview(box);
+             ui::View::animate(1, [&] { box->setFrame(Rect::make(50, 50, 10, 10)); });
+         },
+         0},
+        {"a spinner, at its next step of an eighth of a second",
+         [](ui::View& root) {
+             auto spinner = ui::ActivityIndicatorView::make();
+             root.addSubview(spinner);
+             spinner->startAnimating();
+         },
+         0.375 - 0.3},
+        {"a vector animation of 25 frames a second, at its next frame",
+         [](ui::View& root) {
+             auto view = services::AnimationView::make(Rect::make(0, 0, 40, 40));
+             view->setAnimation(
+                 services::VectorAnimation::fromJson(servicestest::squareAnimationJson(50, 25)));
+             root.addSubview(view);
+             view->play();
+         },
+         1.0 / 25},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        dispatch::installManualClock();
+        dispatch::advance(0.3);
+        Scene scene;
+        test.fill(*scene.root);
+        render::FrameReport report;
+        scene.draw(1, &report);
+        EXPECT_EQ(report.isMoving, test.nextChangeAfter.has_value());
+        ASSERT_EQ(report.nextChange.has_value(), test.nextChangeAfter.has_value());
+        if (test.nextChangeAfter)
+            EXPECT_NEAR(*report.nextChange, 0.3 + *test.nextChangeAfter, 1e-9);
     }
 }
 
