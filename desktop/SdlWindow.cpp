@@ -158,9 +158,9 @@ foundation::Status SdlWindow::showOnWindowSurface(const render::Canvas& canvas,
     const Uint32 format = surface->format->format;
     bool copied = copyPixels(width, height, SDL_PIXELFORMAT_ARGB8888, canvas.pixels(),
                              canvas.stride(), format, surface->pixels, surface->pitch);
-    bool readOk = true;
+    bool readBackCopied = true;
     if (copied && readBack) {
-        readOk = copyPixels(std::min(width, readBack->pixelWidth()),
+        readBackCopied = copyPixels(std::min(width, readBack->pixelWidth()),
                             std::min(height, readBack->pixelHeight()), format, surface->pixels,
                             surface->pitch, SDL_PIXELFORMAT_ARGB8888, readBack->mutablePixels(),
                             readBack->stride());
@@ -169,7 +169,7 @@ foundation::Status SdlWindow::showOnWindowSurface(const render::Canvas& canvas,
     SDL_UnlockSurface(surface);
     if (!copied)
         return sdlError("cannot copy the frame into the window");
-    if (!readOk)
+    if (!readBackCopied)
         return sdlError("cannot read the frame back");
     if (SDL_UpdateWindowSurface(window_) != 0)
         return sdlError("cannot show the frame");
