@@ -1,3 +1,4 @@
+#include "dispatch/Clock.h"
 #include "dispatch/MainLoop.h"
 #include "foundation/Url.h"
 #include "media/Player.h"
@@ -23,6 +24,18 @@ std::filesystem::path makeHalvesMovie() {
         "ffmpeg -nostdin -v error -y -f lavfi -i color=red:s=80x80:r=25 "
         "-f lavfi -i color=lime:s=80x80:r=25 -filter_complex [0][1]hstack=inputs=2 -t 1 "
         "-pix_fmt yuv420p '" +
+        path.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("ffmpeg failed: " + command);
+    return path;
+}
+
+// A 80 × 80 movie of red at a quarter's opacity, kept as PNG pictures with their alpha.
+std::filesystem::path makeSeeThroughMovie() {
+    const auto path = testsupport::sandbox() / "see-through.mov";
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red@0.25:s=80x80:r=25,format=rgba "
+        "-t 1 -c:v png '" +
         path.string() + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("ffmpeg failed: " + command);
@@ -101,6 +114,71 @@ TEST(VideoFrames, DrawsPlayerLayersFramesByTheirGravity) {
                 << probe.x << ", " << probe.y << " is not " << probe.what << ": " << seen.r << " "
                 << seen.g << " " << seen.b;
         }
+    }
+}
+
+// A picture with alpha is blended over what lies below: a quarter of its red over black.
+// Painted as it is decoded, with straight alpha, the red would show at full strength.
+TEST(VideoFrames, BlendsPicturesWithAlphaOverWhatLiesBelow) {
+    ui::Screen::main().setScale(1);
+    auto root = ui::View::make(Rect::make(0, 0, 40, 40));
+    root->setBackgroundColor(Color::black());
+    auto player = media::Player::make();
+    auto layer = media::PlayerLayer::make(player);
+    layer->setVideoGravity(media::VideoGravity::resize);
+    layer->setFrame(root->bounds());
+    root->layer()->addSublayer(layer);
+    player->replaceCurrentItem(
+        media::PlayerItem::make(foundation::Url::fileUrl(makeSeeThroughMovie())));
+
+    render::Renderer renderer;
+    render::Canvas canvas(40, 40);
+    const bool shown = dispatch::mainloop::runUntil(
+        [&] {
+            renderer.draw(*root, canvas, 1);
+            return canvas.pixel(20, 20).r > 0.1;
+        },
+        20);
+    ASSERT_TRUE(shown) << "no video frame was drawn";
+    const auto seen = canvas.pixel(20, 20);
+    EXPECT_NEAR(seen.r, 0.25, 0.02);
+    EXPECT_NEAR(seen.g, 0, 0.01);
+    EXPECT_NEAR(seen.b, 0, 0.01);
+}
+
+// Each new picture gets a surface over its own pixels; the one it replaced goes with it, so a
+// playing video holds one surface however long it plays.
+TEST(VideoFrames, KeepsOneSurfaceForAPlayingVideo) {
+    ui::Screen::main().setScale(1);
+    auto root = ui::View::make(Rect::make(0, 0, 40, 40));
+    auto player = media::Player::make();
+    auto layer = media::PlayerLayer::make(player);
+    layer->setFrame(root->bounds());
+    root->layer()->addSublayer(layer);
+    auto item = media::PlayerItem::make(foundation::Url::fileUrl(makeHalvesMovie()));
+    player->replaceCurrentItem(item);
+    render::Renderer renderer;
+    render::Canvas canvas(40, 40);
+    ASSERT_TRUE(dispatch::mainloop::runUntil(
+        [&] {
+            renderer.draw(*root, canvas, 1);
+            return item->frame().has_value();
+        },
+        20));
+
+    player->play();
+    std::vector<double> shown{item->frame()->time};
+    for (int step = 0; step < 4; ++step) {
+        dispatch::advance(0.2);
+        ASSERT_TRUE(dispatch::mainloop::runUntil(
+            [&] {
+                renderer.draw(*root, canvas, 1);
+                return item->frame()->time != shown.back();
+            },
+            20));
+        shown.push_back(item->frame()->time);
+        renderer.draw(*root, canvas, 1);
+        EXPECT_EQ(renderer.images().size(), 1u) << "after the picture at " << shown.back() << " s";
     }
 }
 
