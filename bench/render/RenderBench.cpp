@@ -36,6 +36,12 @@ std::shared_ptr<const graphics::Image> picture(int shade, int side) {
     return graphics::Image::make(side, side, std::move(rgba));
 }
 
+void reportFrames(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations());
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 graphics::Rect cellFrame(int index) {
     const double side = (screenWidth - 24) / 2;
     return graphics::Rect::make(8 + (index % 2) * (side + 8), 8 + (index / 2) * (side * 0.75 + 8),
@@ -96,9 +102,7 @@ void drawFrames(benchmark::State& state, bool newPictureEachFrame) {
         renderer.draw(*screen.root, canvas, scale);
         ++frame;
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    reportFrames(state);
     state.counters["cached_images"] = static_cast<double>(renderer.images().size());
 }
 
@@ -206,9 +210,7 @@ void BM_PlayingCells(benchmark::State& state) {
         renderer.draw(*screen.root, canvas, scale);
         ++frame;
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    reportFrames(state);
 }
 
 // The anchor for the playing cells: Cairo alone composing twelve pictures already in its own
@@ -260,8 +262,7 @@ void BM_BareCairoCells(benchmark::State& state) {
     cairo_surface_destroy(target);
     for (cairo_surface_t* picture : pictures)
         cairo_surface_destroy(picture);
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    reportFrames(state);
 }
 
 BENCHMARK(BM_StillCells)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -17,29 +17,27 @@ namespace {
 using graphics::Color;
 using graphics::Rect;
 
-// A 160 × 80 movie: its left half red, its right half green.
-std::filesystem::path makeHalvesMovie() {
-    const auto path = testsupport::sandbox() / "halves.mp4";
+// A movie that ffmpeg makes in the sandbox from `arguments` (its inputs, filters and codec).
+std::filesystem::path makeMovie(const std::string& name, const std::string& arguments) {
+    const auto path = testsupport::sandbox() / name;
     const std::string command =
-        "ffmpeg -nostdin -v error -y -f lavfi -i color=red:s=80x80:r=25 "
-        "-f lavfi -i color=lime:s=80x80:r=25 -filter_complex [0][1]hstack=inputs=2 -t 1 "
-        "-pix_fmt yuv420p '" +
-        path.string() + "'";
+        "ffmpeg -nostdin -v error -y " + arguments + " -t 1 '" + path.string() + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("ffmpeg failed: " + command);
     return path;
 }
 
+// A 160 × 80 movie: its left half red, its right half green.
+std::filesystem::path makeHalvesMovie() {
+    return makeMovie("halves.mp4", "-f lavfi -i color=red:s=80x80:r=25 "
+                                   "-f lavfi -i color=lime:s=80x80:r=25 "
+                                   "-filter_complex [0][1]hstack=inputs=2 -pix_fmt yuv420p");
+}
+
 // A 80 × 80 movie of red at a quarter's opacity, kept as PNG pictures with their alpha.
 std::filesystem::path makeSeeThroughMovie() {
-    const auto path = testsupport::sandbox() / "see-through.mov";
-    const std::string command =
-        "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red@0.25:s=80x80:r=25,format=rgba "
-        "-t 1 -c:v png '" +
-        path.string() + "'";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("ffmpeg failed: " + command);
-    return path;
+    return makeMovie("see-through.mov",
+                     "-f lavfi -i color=c=red@0.25:s=80x80:r=25,format=rgba -c:v png");
 }
 
 bool isRed(const Color& color) {
