@@ -37,6 +37,10 @@ Painter<Kind, Base> kind(void (*paint)(DrawContext&, Kind&, const graphics::Rect
     };
 }
 
+void drawVideoPicture(DrawContext& context,
+                      const std::shared_ptr<const media::VideoPicture>& picture,
+                      const graphics::Rect& rect);
+
 void paintGradient(DrawContext& context, ui::GradientLayer& layer, const graphics::Rect& bounds) {
     if (layer.colors.empty())
         return;
@@ -65,7 +69,7 @@ void paintPlayer(DrawContext& context, media::PlayerLayer& layer, const graphics
     if (auto player = layer.player(); player && player->rate() != 0)
         context.showsPlayingVideo(layer, *player);
     if (auto picture = layer.currentPicture())
-        drawImage(context, picture->image, picture->rect);
+        drawVideoPicture(context, picture->image, picture->rect);
 }
 
 void paintLabel(DrawContext& context, ui::Label& label, const graphics::Rect& bounds) {
@@ -221,20 +225,46 @@ bool coversADevicePixel(cairo_t* cairo, const graphics::Rect& rect) {
     return std::hypot(acrossX, acrossY) >= 1 && std::hypot(downX, downY) >= 1;
 }
 
-// The image's surface, or null when there is nothing worth drawing into rect.
+// The surface of the image or video picture, or null when there is nothing worth drawing into
+// rect.
+template <class Content>
 cairo_surface_t* drawableSurface(DrawContext& context,
-                                 const std::shared_ptr<const graphics::Image>& image,
+                                 const std::shared_ptr<const Content>& content,
                                  const graphics::Rect& rect) {
-    if (!image || !coversADevicePixel(context.cairo, rect))
+    if (!content || !coversADevicePixel(context.cairo, rect))
         return nullptr;
-    return context.images.surface(image);
+    return context.images.surface(content);
 }
 
-// Maps the image's pixel grid onto rect.
-void scaleImagePixelsOnto(cairo_t* cairo, const graphics::Image& image,
-                          const graphics::Rect& rect) {
+// Maps a picture's pixel grid onto rect.
+void scalePixelsOnto(cairo_t* cairo, int pixelWidth, int pixelHeight, const graphics::Rect& rect) {
     cairo_translate(cairo, rect.minX(), rect.minY());
-    cairo_scale(cairo, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
+    cairo_scale(cairo, rect.width() / pixelWidth, rect.height() / pixelHeight);
+}
+
+// Paints the whole surface into rect, filtered where it is scaled.
+void paintSurface(DrawContext& context, cairo_surface_t* surface, int pixelWidth, int pixelHeight,
+                  const graphics::Rect& rect) {
+    cairo_t* cairo = context.cairo;
+    cairo_save(cairo);
+    cairo_rectangle(cairo, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cairo);
+    scalePixelsOnto(cairo, pixelWidth, pixelHeight, rect);
+    cairo_set_source_surface(cairo, surface, 0, 0);
+    cairo_pattern_t* source = cairo_get_source(cairo);
+    // Padding keeps the edges solid where the scaled picture meets its rectangle.
+    cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(source, CAIRO_FILTER_GOOD);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+}
+
+// A player's picture, painted from its own pixels.
+void drawVideoPicture(DrawContext& context,
+                      const std::shared_ptr<const media::VideoPicture>& picture,
+                      const graphics::Rect& rect) {
+    if (cairo_surface_t* surface = drawableSurface(context, picture, rect))
+        paintSurface(context, surface, picture->pixelWidth(), picture->pixelHeight(), rect);
 }
 
 } // namespace
@@ -255,21 +285,8 @@ void paintViewContents(DrawContext& context, ui::View& view, const graphics::Rec
 
 void drawImage(DrawContext& context, const std::shared_ptr<const graphics::Image>& image,
                const graphics::Rect& rect) {
-    cairo_surface_t* surface = drawableSurface(context, image, rect);
-    if (!surface)
-        return;
-    cairo_t* cairo = context.cairo;
-    cairo_save(cairo);
-    cairo_rectangle(cairo, rect.minX(), rect.minY(), rect.width(), rect.height());
-    cairo_clip(cairo);
-    scaleImagePixelsOnto(cairo, *image, rect);
-    cairo_set_source_surface(cairo, surface, 0, 0);
-    cairo_pattern_t* source = cairo_get_source(cairo);
-    // Padding keeps the edges solid where the scaled picture meets its rectangle.
-    cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(source, CAIRO_FILTER_GOOD);
-    cairo_paint(cairo);
-    cairo_restore(cairo);
+    if (cairo_surface_t* surface = drawableSurface(context, image, rect))
+        paintSurface(context, surface, image->pixelWidth(), image->pixelHeight(), rect);
 }
 
 void roundedRectPath(cairo_t* cairo, const graphics::Rect& rect, double radius) {
@@ -291,7 +308,7 @@ void drawTemplateImage(DrawContext& context, const std::shared_ptr<const graphic
     cairo_t* cairo = context.cairo;
     cairo_save(cairo);
     cairo_set_source_rgba(cairo, color.r, color.g, color.b, color.a);
-    scaleImagePixelsOnto(cairo, *image, rect);
+    scalePixelsOnto(cairo, image->pixelWidth(), image->pixelHeight(), rect);
     cairo_mask_surface(cairo, surface, 0, 0);
     cairo_restore(cairo);
 }

@@ -23,16 +23,6 @@ using imageio::makeError;
 // last row, which av_image_alloc gives for this alignment (the widest vectors, AVX-512).
 constexpr int scalerAlignment = 64;
 
-// A picture from av_image_alloc, whose pixels are all in one block starting at the first plane.
-struct AlignedPicture {
-    uint8_t* planes[4] = {};
-    int lineSizes[4] = {};
-    AlignedPicture() = default;
-    AlignedPicture(const AlignedPicture&) = delete;
-    AlignedPicture& operator=(const AlignedPicture&) = delete;
-    ~AlignedPicture() { av_freep(&planes[0]); }
-};
-
 std::string sizeText(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
@@ -55,24 +45,50 @@ ImageResult convertToRgba(const SourcePixels& source, int width, int height) {
     return scaleIntoImage(*scaler, source, width, height);
 }
 
-ImageResult scaleIntoImage(SwsContext& scaler, const SourcePixels& source, int width, int height) {
+foundation::Expected<std::unique_ptr<PackedPicture>> PackedPicture::make(AVPixelFormat format,
+                                                                         int width, int height) {
     if (auto status = imageio::checkPixelSize(width, height); !status)
         return status.error();
-    AlignedPicture picture;
-    if (const int made = av_image_alloc(picture.planes, picture.lineSizes, width, height,
-                                        AV_PIX_FMT_RGBA, scalerAlignment);
-        made < 0)
-        return makeError(ErrorCode::unsupportedSize,
-                         "cannot hold an RGBA picture of " + sizeText(width, height));
-    const int rows = sws_scale(&scaler, source.planes, source.lineSizes, 0, source.height,
-                               picture.planes, picture.lineSizes);
-    if (rows != height)
+    auto picture = std::make_unique<PackedPicture>(Key{});
+    if (av_image_alloc(picture->planes_, picture->lineSizes_, width, height, format,
+                       scalerAlignment) < 0)
+        return makeError(ErrorCode::unsupportedSize, std::string("cannot hold a ") +
+                                                         av_get_pix_fmt_name(format) +
+                                                         " picture of " + sizeText(width, height));
+    picture->format_ = format;
+    picture->width_ = width;
+    picture->height_ = height;
+    return picture;
+}
+
+PackedPicture::PackedPicture(Key) {}
+
+PackedPicture::~PackedPicture() {
+    av_freep(&planes_[0]);
+}
+
+foundation::Status scaleInto(SwsContext& scaler, const SourcePixels& source,
+                             PackedPicture& picture) {
+    uint8_t* const planes[4] = {picture.pixels()};
+    const int lineSizes[4] = {picture.stride()};
+    const int rows =
+        sws_scale(&scaler, source.planes, source.lineSizes, 0, source.height, planes, lineSizes);
+    if (rows != picture.height())
         return makeError(ErrorCode::encodingFailed, "pixel conversion produced " +
                                                         std::to_string(rows) + " of " +
-                                                        std::to_string(height) + " rows");
+                                                        std::to_string(picture.height()) + " rows");
+    return {};
+}
+
+ImageResult scaleIntoImage(SwsContext& scaler, const SourcePixels& source, int width, int height) {
+    auto picture = PackedPicture::make(AV_PIX_FMT_RGBA, width, height);
+    if (!picture)
+        return picture.error();
+    if (auto status = scaleInto(scaler, source, **picture); !status)
+        return status.error();
     const int rowBytes = width * 4;
     std::vector<uint8_t> rgba(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
-    av_image_copy_plane(rgba.data(), rowBytes, picture.planes[0], picture.lineSizes[0], rowBytes,
+    av_image_copy_plane(rgba.data(), rowBytes, (*picture)->pixels(), (*picture)->stride(), rowBytes,
                         height);
     return graphics::Image::make(width, height, std::move(rgba));
 }

@@ -25,7 +25,8 @@ enum class PlayerItemStatus { unknown, readyToPlay, failed };
 // player's current item and runs on the item's own serial queue: the item is ready to play
 // once its first video frame is decoded, or fails with an error that says why. Nothing further
 // is decoded until a frame is asked for, and beyond its decoder's reference frames the item
-// holds one decoded frame and one picture.
+// holds one decoded frame and one picture, plus at most two picture buffers that no picture uses
+// any more, kept for the next pictures.
 //
 // Belongs to the main queue: status changes are made and reported there, so an observation
 // registered right after the item was made or handed to a player misses no change.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
 namespace media {
 namespace {
@@ -22,6 +21,17 @@ graphics::Rect centred(const graphics::Rect& bounds, graphics::Size content, dou
     const double height = content.height * factor;
     return graphics::Rect::make(bounds.minX() + (bounds.width() - width) / 2,
                                 bounds.minY() + (bounds.height() - height) / 2, width, height);
+}
+
+// Whole pixels of a line of `size` pixels: those from the fraction `from` of it, covering the
+// fraction `length`, at least one and within the line.
+struct PixelSpan {
+    int start = 0;
+    int length = 0;
+};
+PixelSpan pixelSpan(double from, double length, int size) {
+    const int start = std::clamp(static_cast<int>(std::lround(from * size)), 0, size - 1);
+    return {start, std::clamp(pixels(length * size), 1, size - start)};
 }
 
 } // namespace
@@ -114,10 +124,18 @@ std::optional<PlayerLayer::Placement> PlayerLayer::placement() const {
         placement.rect = shown;
         return placement;
     }
+    // Only the pixels of the scaled video that lie within the bounds are made.
     placement.rect = area;
-    placement.kept = graphics::Rect::make(
-        (area.minX() - shown.minX()) / shown.width(), (area.minY() - shown.minY()) / shown.height(),
-        area.width() / shown.width(), area.height() / shown.height());
+    const auto across = pixelSpan((area.minX() - shown.minX()) / shown.width(),
+                                  area.width() / shown.width(), placement.pixelWidth);
+    const auto down = pixelSpan((area.minY() - shown.minY()) / shown.height(),
+                                area.height() / shown.height(), placement.pixelHeight);
+    placement.kept = graphics::Rect::make(static_cast<double>(across.start) / placement.pixelWidth,
+                                          static_cast<double>(down.start) / placement.pixelHeight,
+                                          static_cast<double>(across.length) / placement.pixelWidth,
+                                          static_cast<double>(down.length) / placement.pixelHeight);
+    placement.pixelWidth = across.length;
+    placement.pixelHeight = down.length;
     return placement;
 }
 
@@ -126,43 +144,11 @@ std::optional<PlayerLayer::Picture> PlayerLayer::currentPicture() {
     const auto wanted = placement();
     if (!wanted)
         return std::nullopt;
-    output_->setPixelSize(wanted->pixelWidth, wanted->pixelHeight);
-    const auto frame = output_->currentFrame();
+    output_->setPixelSize(wanted->pixelWidth, wanted->pixelHeight, wanted->kept);
+    auto frame = output_->currentFrame();
     if (!frame || !frame->image)
         return std::nullopt;
-    if (wanted->kept == graphics::Rect::make(0, 0, 1, 1))
-        return Picture{frame->image, wanted->rect};
-    auto image = cropped(frame->image, wanted->kept);
-    if (!image)
-        return std::nullopt;
-    return Picture{std::move(image), wanted->rect};
-}
-
-std::shared_ptr<const graphics::Image>
-PlayerLayer::cropped(const std::shared_ptr<const graphics::Image>& image,
-                     const graphics::Rect& kept) {
-    if (image == cutSource_ && kept == cutKept_)
-        return cut_;
-    const int sourceWidth = image->pixelWidth();
-    const int sourceHeight = image->pixelHeight();
-    const int x =
-        std::clamp(static_cast<int>(std::lround(kept.minX() * sourceWidth)), 0, sourceWidth - 1);
-    const int y =
-        std::clamp(static_cast<int>(std::lround(kept.minY() * sourceHeight)), 0, sourceHeight - 1);
-    const int width = std::clamp(pixels(kept.width() * sourceWidth), 1, sourceWidth - x);
-    const int height = std::clamp(pixels(kept.height() * sourceHeight), 1, sourceHeight - y);
-
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-    const auto& source = image->rgba();
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(rgba.data() + static_cast<size_t>(row) * width * 4,
-                    source.data() + (static_cast<size_t>(y + row) * sourceWidth + x) * 4,
-                    static_cast<size_t>(width) * 4);
-    }
-    cutSource_ = image;
-    cutKept_ = kept;
-    cut_ = graphics::Image::make(width, height, std::move(rgba));
-    return cut_;
+    return Picture{std::move(frame->image), wanted->rect};
 }
 
 } // namespace media

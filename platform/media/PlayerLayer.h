@@ -2,8 +2,8 @@
 
 #include "foundation/Observable.h"
 #include "graphics/Geometry.h"
-#include "graphics/Image.h"
 #include "media/Player.h"
+#include "media/VideoPicture.h"
 #include "ui/Layer.h"
 
 #include <functional>
@@ -28,7 +28,8 @@ enum class VideoGravity {
 // item has its first frame decoded, and not while a new item loads. The renderer asks for the
 // current picture each time it draws; a picture is decoded only then, so a layer nobody draws
 // costs nothing beyond the first frame. Pictures are made at the layer's size in pixels (the
-// screen's scale), never above the video's own size: the renderer scales them into place.
+// screen's scale), never above the video's own size: the renderer scales them into place. A
+// covering video is made only as far as the bounds show it.
 //
 // Belongs to the main queue.
 class PlayerLayer : public ui::Layer {
@@ -41,7 +42,7 @@ public:
 
     // What to draw and where, in the layer's own coordinates (always inside its bounds).
     struct Picture {
-        std::shared_ptr<const graphics::Image> image;
+        std::shared_ptr<const VideoPicture> image;
         graphics::Rect rect;
     };
 
@@ -71,25 +72,19 @@ private:
     struct Placement {
         // Where the picture goes, in points.
         graphics::Rect rect;
-        // The size the whole video is scaled to.
+        // The picture's size.
         int pixelWidth = 0;
         int pixelHeight = 0;
-        // The part of the scaled video that is kept, as fractions of it, so a picture made
-        // for an earlier size is cut alike.
+        // The part of the video it shows, as fractions of the video, on whole pixels of the
+        // video scaled for the layer.
         graphics::Rect kept = graphics::Rect::make(0, 0, 1, 1);
     };
 
     [[nodiscard]] graphics::Size videoSize() const;
     [[nodiscard]] std::optional<Placement> placement() const;
-    [[nodiscard]] std::shared_ptr<const graphics::Image>
-    cropped(const std::shared_ptr<const graphics::Image>& image, const graphics::Rect& kept);
 
     const std::shared_ptr<VideoOutput> output_;
     VideoGravity videoGravity_ = VideoGravity::resizeAspect;
-    // The last cut made for aspect fill, reused while the picture and the cut stay the same.
-    std::shared_ptr<const graphics::Image> cutSource_;
-    graphics::Rect cutKept_;
-    std::shared_ptr<const graphics::Image> cut_;
 };
 
 } // namespace media

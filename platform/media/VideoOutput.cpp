@@ -29,9 +29,10 @@ void VideoOutput::setPlayer(std::shared_ptr<Player> player) {
     }
 }
 
-void VideoOutput::setPixelSize(int width, int height) {
+void VideoOutput::setPixelSize(int width, int height, const graphics::Rect& kept) {
     width_ = width;
     height_ = height;
+    kept_ = kept;
 }
 
 foundation::Observation VideoOutput::observeReadyForDisplay(foundation::ObservingOptions options,
@@ -45,13 +46,14 @@ std::optional<VideoFrame> VideoOutput::currentFrame() {
     if (!item || !isReadyForDisplay())
         return std::nullopt;
     if (width_ > 0 && height_ > 0) {
-        item->requestFrame({player_->currentTime(), width_, height_}, [weak = weak_from_this()] {
-            auto self = weak.lock();
-            if (!self || !self->onNewFrame)
-                return;
-            auto notify = self->onNewFrame;
-            notify();
-        });
+        item->requestFrame({player_->currentTime(), width_, height_, kept_},
+                           [weak = weak_from_this()] {
+                               auto self = weak.lock();
+                               if (!self || !self->onNewFrame)
+                                   return;
+                               auto notify = self->onNewFrame;
+                               notify();
+                           });
     }
     return item->frame();
 }

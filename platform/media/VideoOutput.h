@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Observable.h"
+#include "graphics/Geometry.h"
 #include "media/Player.h"
 #include "media/VideoFrame.h"
 
@@ -32,8 +33,10 @@ public:
     [[nodiscard]] const std::shared_ptr<Player>& player() const { return player_; }
     void setPlayer(std::shared_ptr<Player> player);
 
-    // Pixels; nothing is made while either side is 0.
-    void setPixelSize(int width, int height);
+    // The size of the pictures in pixels; nothing is made while either side is 0. They show the
+    // part `kept` of the video, in fractions of its width and height.
+    void setPixelSize(int width, int height,
+                      const graphics::Rect& kept = graphics::Rect::make(0, 0, 1, 1));
 
     [[nodiscard]] bool isReadyForDisplay() const { return readyForDisplay_.value(); }
     [[nodiscard]] foundation::Observation
@@ -52,6 +55,7 @@ private:
     std::shared_ptr<Player> player_;
     int width_ = 0;
     int height_ = 0;
+    graphics::Rect kept_ = graphics::Rect::make(0, 0, 1, 1);
     foundation::Observable<bool> readyForDisplay_{false};
     foundation::Observation playerItem_;
     foundation::Observation itemStatus_;

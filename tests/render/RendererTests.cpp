@@ -506,8 +506,9 @@ TEST(Renderer, ReportsWhenItsFrameNextChangesByItself) {
         scene.draw(1, &report);
         EXPECT_EQ(report.isMoving, test.nextChangeAfter.has_value());
         ASSERT_EQ(report.nextChange.has_value(), test.nextChangeAfter.has_value());
-        if (test.nextChangeAfter)
+        if (test.nextChangeAfter) {
             EXPECT_NEAR(*report.nextChange, 0.3 + *test.nextChangeAfter, 1e-9);
+        }
     }
 }
 

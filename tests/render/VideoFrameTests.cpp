@@ -17,17 +17,27 @@ namespace {
 using graphics::Color;
 using graphics::Rect;
 
-// A 160 × 80 movie: its left half red, its right half green.
-std::filesystem::path makeHalvesMovie() {
-    const auto path = testsupport::sandbox() / "halves.mp4";
+// A movie that ffmpeg makes in the sandbox from `arguments` (its inputs, filters and codec).
+std::filesystem::path makeMovie(const std::string& name, const std::string& arguments) {
+    const auto path = testsupport::sandbox() / name;
     const std::string command =
-        "ffmpeg -nostdin -v error -y -f lavfi -i color=red:s=80x80:r=25 "
-        "-f lavfi -i color=lime:s=80x80:r=25 -filter_complex [0][1]hstack=inputs=2 -t 1 "
-        "-pix_fmt yuv420p '" +
-        path.string() + "'";
+        "ffmpeg -nostdin -v error -y " + arguments + " -t 1 '" + path.string() + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("ffmpeg failed: " + command);
     return path;
+}
+
+// A 160 × 80 movie: its left half red, its right half green.
+std::filesystem::path makeHalvesMovie() {
+    return makeMovie("halves.mp4", "-f lavfi -i color=red:s=80x80:r=25 "
+                                   "-f lavfi -i color=lime:s=80x80:r=25 "
+                                   "-filter_complex [0][1]hstack=inputs=2 -pix_fmt yuv420p");
+}
+
+// A 80 × 80 movie of red at a quarter's opacity, kept as PNG pictures with their alpha.
+std::filesystem::path makeSeeThroughMovie() {
+    return makeMovie("see-through.mov",
+                     "-f lavfi -i color=c=red@0.25:s=80x80:r=25,format=rgba -c:v png");
 }
 
 bool isRed(const Color& color) {
@@ -150,6 +160,71 @@ TEST(VideoFrames, CountsThePicturesThatArriveForPlayingVideosOncePerPlayer) {
     dispatch::advance(0.1);
     drawAndSettle();
     EXPECT_EQ(arrivals.count(), 1) << "two layers' pictures, one player";
+}
+
+// A picture with alpha is blended over what lies below: a quarter of its red over black.
+// Painted as it is decoded, with straight alpha, the red would show at full strength.
+TEST(VideoFrames, BlendsPicturesWithAlphaOverWhatLiesBelow) {
+    ui::Screen::main().setScale(1);
+    auto root = ui::View::make(Rect::make(0, 0, 40, 40));
+    root->setBackgroundColor(Color::black());
+    auto player = media::Player::make();
+    auto layer = media::PlayerLayer::make(player);
+    layer->setVideoGravity(media::VideoGravity::resize);
+    layer->setFrame(root->bounds());
+    root->layer()->addSublayer(layer);
+    player->replaceCurrentItem(
+        media::PlayerItem::make(foundation::Url::fileUrl(makeSeeThroughMovie())));
+
+    render::Renderer renderer;
+    render::Canvas canvas(40, 40);
+    const bool shown = dispatch::mainloop::runUntil(
+        [&] {
+            renderer.draw(*root, canvas, 1);
+            return canvas.pixel(20, 20).r > 0.1;
+        },
+        20);
+    ASSERT_TRUE(shown) << "no video frame was drawn";
+    const auto seen = canvas.pixel(20, 20);
+    EXPECT_NEAR(seen.r, 0.25, 0.02);
+    EXPECT_NEAR(seen.g, 0, 0.01);
+    EXPECT_NEAR(seen.b, 0, 0.01);
+}
+
+// Each new picture gets a surface over its own pixels; the one it replaced goes with it, so a
+// playing video holds one surface however long it plays.
+TEST(VideoFrames, KeepsOneSurfaceForAPlayingVideo) {
+    ui::Screen::main().setScale(1);
+    auto root = ui::View::make(Rect::make(0, 0, 40, 40));
+    auto player = media::Player::make();
+    auto layer = media::PlayerLayer::make(player);
+    layer->setFrame(root->bounds());
+    root->layer()->addSublayer(layer);
+    auto item = media::PlayerItem::make(foundation::Url::fileUrl(makeHalvesMovie()));
+    player->replaceCurrentItem(item);
+    render::Renderer renderer;
+    render::Canvas canvas(40, 40);
+    ASSERT_TRUE(dispatch::mainloop::runUntil(
+        [&] {
+            renderer.draw(*root, canvas, 1);
+            return item->frame().has_value();
+        },
+        20));
+
+    player->play();
+    std::vector<double> shown{item->frame()->time};
+    for (int step = 0; step < 4; ++step) {
+        dispatch::advance(0.2);
+        ASSERT_TRUE(dispatch::mainloop::runUntil(
+            [&] {
+                renderer.draw(*root, canvas, 1);
+                return item->frame()->time != shown.back();
+            },
+            20));
+        shown.push_back(item->frame()->time);
+        renderer.draw(*root, canvas, 1);
+        EXPECT_EQ(renderer.images().size(), 1u) << "after the picture at " << shown.back() << " s";
+    }
 }
 
 } // namespace

@@ -35,13 +35,16 @@ foundation::Expected<VideoFrame> ItemFrameSource::render(const FrameRequest& req
         return advanced.error();
     const bool sameFrame = last_.image && last_.time == decoder_->frameTime() &&
                            last_.image->pixelWidth() == request.width &&
-                           last_.image->pixelHeight() == request.height;
+                           last_.image->pixelHeight() == request.height &&
+                           lastKept_ == request.kept;
     if (sameFrame)
         return last_;
-    auto image = scaler_.scale(decoder_->frame(), request.width, request.height);
-    if (!image)
-        return image.error();
-    last_ = VideoFrame{std::move(image.value()), decoder_->frameTime()};
+    auto picture = scaler_.scaleIntoPicture(decoder_->frame(), request.kept, request.width,
+                                            request.height, pictures_);
+    if (!picture)
+        return picture.error();
+    last_ = VideoFrame{std::move(picture.value()), decoder_->frameTime()};
+    lastKept_ = request.kept;
     return last_;
 }
 

@@ -4,6 +4,7 @@
 #include "media/URLAsset.h"
 #include "media/VideoFrame.h"
 #include "media/internal/FrameScaler.h"
+#include "media/internal/PicturePool.h"
 #include "media/internal/VideoDecoder.h"
 
 #include <atomic>
@@ -31,8 +32,10 @@ private:
     const std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<VideoDecoder> decoder_;
     FrameScaler scaler_;
-    // The last picture made, reused while the decoded frame and the size stay the same.
+    PicturePool pictures_;
+    // The last picture made, reused while the decoded frame, the size and the cut stay the same.
     VideoFrame last_;
+    graphics::Rect lastKept_;
 };
 
 } // namespace media::detail

@@ -2,11 +2,13 @@
 // libjpeg-turbo. Their vector code writes whole blocks past the end of a row for about half of
 // all widths; the sanitizers cannot see writes made inside those uninstrumented libraries, so
 // builds without sanitizers also run this program under Valgrind, which does.
+#include "MediaTestSupport.h"
 #include "imageio/ImageDecoder.h"
 #include "imageio/ImageScaling.h"
 #include "imageio/JpegEncoder.h"
 #include "libav/PixelConversion.h"
 #include "media/internal/FrameScaler.h"
+#include "media/internal/PicturePool.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,24 @@ TEST(LibraryBuffers, FrameScalerFillsImagesOfEveryWidth) {
         auto image = scaler.scale(*frame, scaling.destination.width, scaling.destination.height);
         ASSERT_TRUE(image) << image.error().description;
         expectSplitPicture(**image, scaling.destination, checkedFor(scaling), yuvTolerance);
+    }
+}
+
+// The player's pictures go to Cairo as libswscale wrote them, in buffers the pool reuses.
+TEST(LibraryBuffers, FrameScalerFillsPlayerPicturesOfEveryWidth) {
+    media::detail::FrameScaler scaler;
+    media::detail::PicturePool pool;
+    for (const auto& scaling : scalings()) {
+        SCOPED_TRACE(describe(scaling));
+        const auto frame = splitFrame(scaling.source);
+        auto picture =
+            scaler.scaleIntoPicture(*frame, graphics::Rect::make(0, 0, 1, 1),
+                                    scaling.destination.width, scaling.destination.height, pool);
+        ASSERT_TRUE(picture) << picture.error().description;
+        const auto image = graphics::Image::make(
+            (*picture)->pixelWidth(), (*picture)->pixelHeight(), mediatest::rgba(**picture));
+        ASSERT_TRUE(image);
+        expectSplitPicture(*image, scaling.destination, checkedFor(scaling), yuvTolerance);
     }
 }
 

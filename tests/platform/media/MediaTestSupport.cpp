@@ -47,6 +47,23 @@ bool waitUntil(const std::function<bool()>& predicate) {
     return dispatch::mainloop::runUntil(predicate, 20.0);
 }
 
+std::vector<uint8_t> rgba(const media::VideoPicture& picture) {
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(picture.pixelWidth()) * picture.pixelHeight() * 4);
+    for (int y = 0; y < picture.pixelHeight(); ++y) {
+        const uint8_t* from = picture.pixels() + static_cast<size_t>(y) * picture.stride();
+        for (int x = 0; x < picture.pixelWidth(); ++x, from += 4) {
+            const int alpha = from[3];
+            const auto straight = [alpha](int channel) {
+                return static_cast<uint8_t>(alpha == 0 ? 0 : (channel * 255 + alpha / 2) / alpha);
+            };
+            pixels.insert(pixels.end(), {straight(from[2]), straight(from[1]), straight(from[0]),
+                                         static_cast<uint8_t>(alpha)});
+        }
+    }
+    return pixels;
+}
+
 std::vector<uint8_t> firstPicture(std::shared_ptr<media::PlayerItem> item) {
     auto player = media::Player::make(std::move(item));
     auto output = media::VideoOutput::make(player);
@@ -57,7 +74,7 @@ std::vector<uint8_t> firstPicture(std::shared_ptr<media::PlayerItem> item) {
         return frame.has_value() ||
                player->currentItem()->status() == media::PlayerItemStatus::failed;
     });
-    return frame ? frame->image->rgba() : std::vector<uint8_t>{};
+    return frame ? rgba(*frame->image) : std::vector<uint8_t>{};
 }
 
 } // namespace mediatest

@@ -2,6 +2,7 @@
 
 #include "foundation/Url.h"
 #include "media/PlayerItem.h"
+#include "media/VideoPicture.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,9 @@ foundation::Url fileUrl(const std::filesystem::path& path);
 
 // Pumps the main queue until the predicate holds; false after 20 s of real time.
 bool waitUntil(const std::function<bool()>& predicate);
+
+// The picture's pixels as an image holds them: tight rows of straight-alpha RGBA.
+std::vector<uint8_t> rgba(const media::VideoPicture& picture);
 
 // Plays the item in a fresh player and returns its first picture at 64×48 (empty when the
 // item never shows one).

@@ -28,9 +28,9 @@ struct Rgb {
     int blue = 0;
 };
 
-Rgb pixel(const graphics::Image& image, int x, int y) {
-    const auto offset = (static_cast<size_t>(y) * image.pixelWidth() + x) * 4;
-    const auto& rgba = image.rgba();
+Rgb pixel(const media::VideoPicture& picture, int x, int y) {
+    const auto offset = (static_cast<size_t>(y) * picture.pixelWidth() + x) * 4;
+    const auto rgba = mediatest::rgba(picture);
     return {rgba[offset], rgba[offset + 1], rgba[offset + 2]};
 }
 
@@ -145,7 +145,8 @@ TEST_F(PlayerLayerTest, ShowsThePictureAtThePlayersCurrentTime) {
         later = layer->currentPicture();
         return later && later->image != atStart->image;
     }));
-    EXPECT_NE(later->image->rgba(), atStart->image->rgba()) << "the test pattern moves";
+    EXPECT_NE(mediatest::rgba(*later->image), mediatest::rgba(*atStart->image))
+        << "the test pattern moves";
     EXPECT_GE(newFrames, 2);
 }
 

@@ -68,19 +68,21 @@ TEST(VideoOutput, MakesPicturesOfItsSizeThatFollowPlayback) {
     EXPECT_EQ(first->image->pixelWidth(), 160);
     EXPECT_EQ(first->image->pixelHeight(), 90);
     EXPECT_EQ(first->image->stride(), 160 * 4);
-    EXPECT_EQ(first->image->rgba().size(), 160u * 90u * 4u);
+    EXPECT_EQ(mediatest::rgba(*first->image).size(), 160u * 90u * 4u);
     EXPECT_GT(newFrames, 0);
 
     player->play();
     dispatch::advance(1.0);
     const auto later = waitForFrameAt(*output, 1.0);
     ASSERT_TRUE(later);
-    EXPECT_NE(later->image->rgba(), first->image->rgba()) << "the test pattern moves";
+    EXPECT_NE(mediatest::rgba(*later->image), mediatest::rgba(*first->image))
+        << "the test pattern moves";
 
     player->seek(0);
     const auto again = waitForFrameAt(*output, 0);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->image->rgba(), first->image->rgba()) << "seeking back shows the same picture";
+    EXPECT_EQ(mediatest::rgba(*again->image), mediatest::rgba(*first->image))
+        << "seeking back shows the same picture";
 
     output->setPixelSize(32, 24);
     EXPECT_TRUE(mediatest::waitUntil([&] {
