@@ -132,6 +132,28 @@ bool decodeValue(dom::element value, double& out, Failure& failure) {
     }
 }
 
+// Every field of the record absent. A record to decode into is made as a copy of it, which
+// sets each optional field's flag and nothing more, where `T()` first zero-fills the whole
+// record: kilobytes for an item, nearly all of it the storage of fields still absent.
+template <CodedRecord Record> const Record& absentFields() {
+    static const Record fields{};
+    return fields;
+}
+
+// A new value at the end of `out`, or in `out`, to decode into.
+template <class T> T& emplaceBlank(std::vector<T>& out) {
+    if constexpr (CodedRecord<T>)
+        return out.emplace_back(absentFields<T>());
+    else
+        return out.emplace_back();
+}
+template <class T> T& emplaceBlank(std::optional<T>& out) {
+    if constexpr (CodedRecord<T>)
+        return out.emplace(absentFields<T>());
+    else
+        return out.emplace();
+}
+
 template <class T> bool decodeValue(dom::element value, std::vector<T>& out, Failure& failure) {
     dom::array array;
     if (value.get_array().get(array))
@@ -139,7 +161,7 @@ template <class T> bool decodeValue(dom::element value, std::vector<T>& out, Fai
     out.reserve(array.size());
     std::size_t index = 0;
     for (dom::element element : array) {
-        if (!decodeValue(element, out.emplace_back(), failure)) {
+        if (!decodeValue(element, emplaceBlank(out), failure)) {
             failure.reversedPath.push_back("[" + std::to_string(index) + "]");
             return false;
         }
@@ -153,7 +175,7 @@ template <class T>
 bool decodePresentMember(dom::element value, std::optional<T>& out, Failure& failure) {
     if (value.is_null())
         return true;
-    return decodeValue(value, out.emplace(), failure);
+    return decodeValue(value, emplaceBlank(out), failure);
 }
 
 // Most fields are optional texts: build each in place from the parser's view of it.
