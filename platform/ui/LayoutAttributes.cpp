@@ -35,7 +35,8 @@ void LayoutAttributes::refillCells(CellBlock& block,
         elements.emplace_back(block, &attributes);
 }
 
-// The block's owners are then exactly `block` and the elements that point into it, in order.
+// True when the block's only owners are `block` itself and, in order, the elements that point
+// into it: then nobody else sees the attributes change.
 bool LayoutAttributes::isOnlyHeldBy(const CellBlock& block,
                                     const std::vector<std::shared_ptr<LayoutAttributes>>& elements,
                                     std::size_t first, int count, int section) {
