@@ -6,6 +6,15 @@
 #include <algorithm>
 
 namespace varnelo {
+namespace {
+
+// The grid sets itself as delegate before it has items; without one an item is just padding.
+double itemHeight(const std::shared_ptr<PinterestLayoutDelegate>& answering,
+                  const ui::IndexPath& indexPath) {
+    return answering ? answering->heightForItem(indexPath) : 0;
+}
+
+} // namespace
 
 std::shared_ptr<PinterestLayout> PinterestLayout::make() {
     return std::make_shared<PinterestLayout>(Key{});
@@ -29,12 +38,15 @@ graphics::Size PinterestLayout::collectionViewContentSize() const {
 
 void PinterestLayout::prepare() {
     ui::CollectionViewLayout::prepare();
-    cache.clear();
     // Starting from 0 lets the content shrink with the list (a new search, a removed favourite).
     contentHeight = 0;
     const auto view = collectionView();
-    if (!view)
+    const int items = view ? view->numberOfItems(0) : 0;
+    if (items <= 0) {
+        cache.clear();
+        cellBlock_.reset();
         return;
+    }
 
     const int columns = std::max(1, numberOfColumns);
     const double columnWidth = contentWidth() / columns;
@@ -43,33 +55,25 @@ void PinterestLayout::prepare() {
         xOffsets[static_cast<size_t>(column)] = column * columnWidth;
     std::vector<double> yOffsets(static_cast<size_t>(columns), 0);
 
-    const int items = view->numberOfItems(0);
-    if (items <= 0)
-        return;
+    const size_t firstCell = isHeaderVisible ? 1 : 0;
+    ui::LayoutAttributes::refillCells(cellBlock_, cache, firstCell, items, 0);
     if (isHeaderVisible)
-        cache.push_back(ui::LayoutAttributes::forSupplementaryView(ui::elementKindSectionHeader,
-                                                                   ui::IndexPath::make(0, 0)));
+        cache.front() = ui::LayoutAttributes::forSupplementaryView(ui::elementKindSectionHeader,
+                                                                   ui::IndexPath::make(0, 0));
 
-    cache.reserve(cache.size() + static_cast<size_t>(items));
+    // Asked once per item, so the delegate is looked up once per preparation.
+    const auto answering = delegate.lock();
     size_t column = 0;
     for (int item = 0; item < items; ++item) {
-        const auto indexPath = ui::IndexPath::make(item, 0);
-        const double height = 2 * cellPadding + 0.5 * itemHeight(indexPath);
+        ui::LayoutAttributes& attributes = *cache[firstCell + static_cast<size_t>(item)];
+        const double height = 2 * cellPadding + 0.5 * itemHeight(answering, attributes.indexPath);
         const auto frame =
             graphics::Rect::make(xOffsets[column], yOffsets[column], columnWidth, height);
-        auto attributes = ui::LayoutAttributes::forCell(indexPath);
-        attributes->frame = frame.insetBy(cellPadding, cellPadding);
-        cache.push_back(std::move(attributes));
+        attributes.frame = frame.insetBy(cellPadding, cellPadding);
         contentHeight = std::max(contentHeight, frame.maxY());
         yOffsets[column] += height;
         column = column + 1 < yOffsets.size() ? column + 1 : 0;
     }
-}
-
-double PinterestLayout::itemHeight(const ui::IndexPath& indexPath) const {
-    // The grid sets itself as delegate before it has items; without one an item is just padding.
-    const auto answering = delegate.lock();
-    return answering ? answering->heightForItem(indexPath) : 0;
 }
 
 std::vector<std::shared_ptr<ui::LayoutAttributes>>

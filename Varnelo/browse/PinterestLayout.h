@@ -55,7 +55,9 @@ public:
 
 private:
     [[nodiscard]] graphics::Rect headerFrame() const;
-    [[nodiscard]] double itemHeight(const ui::IndexPath& indexPath) const;
+
+    // The block the cells' attributes in the cache live in.
+    ui::LayoutAttributes::CellBlock cellBlock_;
 };
 
 } // namespace varnelo

@@ -129,8 +129,10 @@ template <class Word> Word loadWord(const char* bytes) {
 
 // Compares two texts of one length in a few word loads, the last overlapping the one before,
 // so its branches follow the length rather than each byte. Key lookup is the decoder's inner
-// loop, and a byte loop there mispredicted on most keys.
-inline bool sameBytes(const char* left, const char* right, std::size_t size) {
+// loop, and a byte loop there mispredicted on most keys. Both are forced in line: left to
+// itself the compiler kept them as calls there.
+[[gnu::always_inline]] inline bool sameBytes(const char* left, const char* right,
+                                             std::size_t size) {
     if (size >= 8) {
         for (std::size_t offset = 0; offset + 8 < size; offset += 8)
             if (loadWord<std::uint64_t>(left + offset) != loadWord<std::uint64_t>(right + offset))
@@ -147,7 +149,7 @@ inline bool sameBytes(const char* left, const char* right, std::size_t size) {
                          left[size - 1] == right[size - 1]);
 }
 
-constexpr bool sameText(std::string_view text, const PaddedKey& key) {
+[[gnu::always_inline]] constexpr bool sameText(std::string_view text, const PaddedKey& key) {
     if (text.size() != key.size)
         return false;
     if (std::is_constant_evaluated())

@@ -132,6 +132,28 @@ bool decodeValue(dom::element value, double& out, Failure& failure) {
     }
 }
 
+// Every field of the record absent. A record to decode into is made as a copy of it, which
+// sets each optional field's flag and nothing more, where `T()` first zero-fills the whole
+// record: kilobytes for an item, nearly all of it the storage of fields still absent.
+template <CodedRecord Record> const Record& absentFields() {
+    static const Record fields{};
+    return fields;
+}
+
+// A new value at the end of `out`, or in `out`, to decode into.
+template <class T> T& emplaceBlank(std::vector<T>& out) {
+    if constexpr (CodedRecord<T>)
+        return out.emplace_back(absentFields<T>());
+    else
+        return out.emplace_back();
+}
+template <class T> T& emplaceBlank(std::optional<T>& out) {
+    if constexpr (CodedRecord<T>)
+        return out.emplace(absentFields<T>());
+    else
+        return out.emplace();
+}
+
 template <class T> bool decodeValue(dom::element value, std::vector<T>& out, Failure& failure) {
     dom::array array;
     if (value.get_array().get(array))
@@ -139,7 +161,7 @@ template <class T> bool decodeValue(dom::element value, std::vector<T>& out, Fai
     out.reserve(array.size());
     std::size_t index = 0;
     for (dom::element element : array) {
-        if (!decodeValue(element, out.emplace_back(), failure)) {
+        if (!decodeValue(element, emplaceBlank(out), failure)) {
             failure.reversedPath.push_back("[" + std::to_string(index) + "]");
             return false;
         }
@@ -153,7 +175,7 @@ template <class T>
 bool decodePresentMember(dom::element value, std::optional<T>& out, Failure& failure) {
     if (value.is_null())
         return true;
-    return decodeValue(value, out.emplace(), failure);
+    return decodeValue(value, emplaceBlank(out), failure);
 }
 
 // Most fields are optional texts: build each in place from the parser's view of it.
@@ -232,6 +254,28 @@ bool decodeRowOf(std::size_t row, dom::element value, Record& out, Failure& fail
     return decoding.decoder(value, out, failure);
 }
 
+// One more than the row whose key followed each row's key (the last slot: the object's
+// opening) in the previous object of the record on this thread; 0 before any. The service sends
+// every object's keys in one order, so trying that row first spares most keys the search of the
+// key index. Zero-filled, so no first-use guard runs on every access.
+template <CodedRecord Record>
+thread_local std::array<std::uint8_t, fieldCount<Record> + 1> followingRowPlusOne{};
+
+// The row of the key, or fieldCount<Record> for a key the table does not list. `previous` is
+// the row of the object's previous listed key, or fieldCount<Record> at its start.
+template <CodedRecord Record> std::size_t rowOfKey(std::string_view key, std::size_t previous) {
+    auto& following = followingRowPlusOne<Record>;
+    if (const std::size_t guess = following[previous];
+        guess != 0 && detail::sameText(key, detail::paddedKeys<Record>[guess - 1]))
+        return guess - 1;
+    const auto found = codingKey<Record>(key);
+    if (!found)
+        return fieldCount<Record>;
+    const auto row = static_cast<std::size_t>(*found);
+    following[previous] = static_cast<std::uint8_t>(row + 1);
+    return row;
+}
+
 // Fields are decoded in the order the object sends them, in one pass. The failure reported
 // must still be the first in declaration order, so a failure is kept only when no field
 // declared earlier has failed, and fields declared after a failure are not decoded at all;
@@ -244,11 +288,12 @@ template <CodedRecord Record> bool decodeValue(dom::element value, Record& out, 
     constexpr std::size_t noFailure = fieldCount<Record>;
     std::size_t failedRow = noFailure;
     std::uint64_t seenRows = 0;
+    std::size_t previousRow = fieldCount<Record>; // none yet
     for (dom::key_value_pair member : object) {
-        const auto key = codingKey<Record>(member.key);
-        if (!key)
-            continue;
-        const auto row = static_cast<std::size_t>(*key);
+        const std::size_t row = rowOfKey<Record>(member.key, previousRow);
+        if (row == fieldCount<Record>)
+            continue; // a key the table does not list
+        previousRow = row;
         const std::uint64_t bit = std::uint64_t{1} << row;
         if (seenRows & bit)
             continue; // of a key sent twice, the first wins

@@ -35,14 +35,6 @@ std::optional<foundation::Expected<std::shared_ptr<Realm>>>& openedRealm() {
     return opened;
 }
 
-// The handle, refreshed, or why it is not to be used now (off the main queue, or unavailable).
-foundation::Expected<std::shared_ptr<Realm>> refreshedRealm() {
-    auto realm = LocalDataManager::realm();
-    if (realm)
-        (*realm)->refresh();
-    return realm;
-}
-
 bool hasEmptyPrimaryKey(const Schema& schema, const Row& row) {
     const auto* key = std::get_if<std::string>(&row[schema.primaryKeyIndex()]);
     return key && key->empty();
@@ -73,9 +65,10 @@ foundation::Status removeAll(Realm& realm, const Schema& schema, const std::vect
 
 // Runs the writes in a transaction of this operation's own: commits it when they succeeded and
 // cancels it when anything failed, so that a failure never leaves a transaction open behind the
-// caller's back.
+// caller's back. The refresh runs inside it, sharing its lock on the file.
 template <class Writes> foundation::Status writeInOwnTransaction(Realm& realm, Writes writes) {
     foundation::Status outcome = realm.beginWrite();
+    realm.refresh();
     if (!outcome)
         return outcome;
     outcome = writes();
@@ -118,10 +111,10 @@ void LocalDataManager::closeRealm() {
 }
 
 std::vector<Row> LocalDataManager::getRows(const Schema& schema) {
-    auto realm = refreshedRealm();
+    auto realm = LocalDataManager::realm();
     if (!realm)
         return {};
-    auto rows = (*realm)->objects(schema);
+    auto rows = (*realm)->refreshedRead([&] { return (*realm)->objects(schema); });
     if (!rows)
         return {};
     std::erase_if(*rows, [&](const Row& row) { return hasEmptyPrimaryKey(schema, row); });
@@ -129,10 +122,14 @@ std::vector<Row> LocalDataManager::getRows(const Schema& schema) {
 }
 
 std::optional<Row> LocalDataManager::getRow(const Schema& schema, const std::string& primaryKey) {
-    auto realm = refreshedRealm();
-    if (!realm || primaryKey.empty())
+    auto realm = LocalDataManager::realm();
+    if (!realm)
         return std::nullopt;
-    auto row = (*realm)->object(schema, primaryKey);
+    if (primaryKey.empty()) {
+        (*realm)->refresh();
+        return std::nullopt;
+    }
+    auto row = (*realm)->refreshedRead([&] { return (*realm)->object(schema, primaryKey); });
     if (!row)
         return std::nullopt;
     return std::move(*row);
@@ -140,20 +137,24 @@ std::optional<Row> LocalDataManager::getRow(const Schema& schema, const std::str
 
 foundation::Status LocalDataManager::saveRows(const Schema& schema, const std::vector<Row>& rows,
                                               bool update) {
-    auto realm = refreshedRealm();
+    auto realm = LocalDataManager::realm();
     if (!realm)
         return realm.error();
     if (std::any_of(rows.begin(), rows.end(),
-                    [&](const Row& row) { return hasEmptyPrimaryKey(schema, row); }))
+                    [&](const Row& row) { return hasEmptyPrimaryKey(schema, row); })) {
+        (*realm)->refresh();
         return emptyPrimaryKeyError(schema);
-    if ((*realm)->isInWriteTransaction())
+    }
+    if ((*realm)->isInWriteTransaction()) {
+        (*realm)->refresh();
         return addAll(**realm, schema, rows, update);
+    }
     return writeInOwnTransaction(**realm, [&] { return addAll(**realm, schema, rows, update); });
 }
 
 foundation::Status LocalDataManager::deleteRows(const Schema& schema,
                                                 const std::vector<Row>& rows) {
-    auto realm = refreshedRealm();
+    auto realm = LocalDataManager::realm();
     // Always a transaction of its own: inside the caller's one, beginning it fails and the
     // caller's transaction is left alone.
     foundation::Status deleted =

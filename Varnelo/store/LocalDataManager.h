@@ -17,8 +17,8 @@ namespace varnelo {
 //
 // Main queue only: the handle is confined to the main thread, and every operation called
 // from another thread fails with LocalDataManagerError::wrongQueue, doing nothing but printing
-// offMainQueueLine (one line per use). Every
-// operation refreshes the handle first and completes before it returns.
+// offMainQueueLine (one line per use). Every operation refreshes the handle first, in the same
+// transaction as its reads or writes, and completes before it returns.
 //
 // A file that cannot be opened (damaged, or of a newer schema version) is left untouched and
 // named in one console line; the process then runs without favourites: reads find nothing

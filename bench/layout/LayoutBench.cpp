@@ -1,5 +1,6 @@
 // The staggered layout's preparation, which runs on every data update and every scroll step,
-// and one scroll step of the whole grid.
+// beside a bare loop that computes the same frames into plain records, and one scroll step of
+// the whole grid.
 #include "Varnelo/browse/BrowseNibs.h"
 #include "Varnelo/browse/PinterestCollectionView.h"
 #include "Varnelo/browse/PinterestLayout.h"
@@ -7,8 +8,10 @@
 #include "dispatch/MainLoop.h"
 #include "ui/CollectionView.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,44 @@ void Preparation(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(Preparation)->Arg(30)->Arg(300)->Arg(3000);
+
+// The anchor: the same frames and index paths, by the same arithmetic, into a reused vector of
+// plain records, with the heights asked through the same delegate call.
+struct BareAttributes {
+    ui::IndexPath indexPath;
+    graphics::Rect frame;
+};
+
+void BarePreparation(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::shared_ptr<varnelo::PinterestLayoutDelegate> source =
+        std::make_shared<Heights>(count);
+    constexpr int columns = 2;
+    constexpr double padding = 4.5;
+    const double columnWidth = 390.0 / columns;
+    std::vector<BareAttributes> records;
+    records.reserve(static_cast<size_t>(count));
+    for (auto _ : state) {
+        records.clear();
+        double yOffsets[columns] = {0, 0};
+        double contentHeight = 0;
+        int column = 0;
+        for (int item = 0; item < count; ++item) {
+            const auto indexPath = ui::IndexPath::make(item, 0);
+            const double height = 2 * padding + 0.5 * source->heightForItem(indexPath);
+            const auto frame =
+                graphics::Rect::make(column * columnWidth, yOffsets[column], columnWidth, height);
+            records.push_back({indexPath, frame.insetBy(padding, padding)});
+            contentHeight = std::max(contentHeight, frame.maxY());
+            yOffsets[column] += height;
+            column = column + 1 < columns ? column + 1 : 0;
+        }
+        benchmark::DoNotOptimize(records.data());
+        benchmark::DoNotOptimize(contentHeight);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BarePreparation)->Arg(30)->Arg(300)->Arg(3000);
 
 void GridScrollStep(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));

@@ -183,13 +183,18 @@ void BareGetObject(benchmark::State& state) {
     }
 }
 
+// Every save stores a real change (a new score), so no layer can skip it as a rewrite of the
+// same row.
 void LayerSave(benchmark::State& state) {
     std::vector<std::vector<LocalGif>> batches;
     for (int index = 0; index < favouriteCount; ++index)
         batches.push_back({favourite(index)});
     std::size_t next = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(LocalDataManager::save(batches[next++ % batches.size()], true));
+    for (auto _ : state) {
+        auto& batch = batches[next % batches.size()];
+        batch.front().score = static_cast<double>(++next);
+        benchmark::DoNotOptimize(LocalDataManager::save(batch, true));
+    }
 }
 
 void BareSave(benchmark::State& state) {
@@ -198,8 +203,11 @@ void BareSave(benchmark::State& state) {
     for (int index = 0; index < favouriteCount; ++index)
         objects.push_back(favourite(index));
     std::size_t next = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bare.save(objects[next++ % objects.size()]));
+    for (auto _ : state) {
+        auto& object = objects[next % objects.size()];
+        object.score = static_cast<double>(++next);
+        benchmark::DoNotOptimize(bare.save(object));
+    }
 }
 
 BENCHMARK(LayerGetObject);
@@ -209,9 +217,11 @@ BENCHMARK(BareSave);
 
 } // namespace
 
-// The store lives in a fresh sandbox, used from this thread as the main queue.
+// The store lives in a fresh sandbox, used from this thread as the main queue. The sandbox, and
+// with it both SQLite files, is in memory (/dev/shm), so the saves time the layer and SQLite
+// rather than the disk's flushes.
 int main(int argc, char** argv) {
-    std::string home = (std::filesystem::temp_directory_path() / "varnelo-bench-XXXXXX").string();
+    std::string home = "/dev/shm/varnelo-bench-XXXXXX";
     if (::mkdtemp(home.data()) == nullptr)
         return 2;
     ::setenv("VARNELO_HOME", home.c_str(), 1);

@@ -184,6 +184,18 @@ bool Realm::refresh() {
     return true;
 }
 
+// DEFERRED: the first read takes the shared lock, which the transaction then keeps.
+foundation::Status Realm::beginRead() {
+    return run(Control::beginRead);
+}
+
+// Ending a transaction that only read cannot lose anything; should the commit fail, rolling
+// back as a cancelled write does still lets go of the lock.
+void Realm::endRead() {
+    if (!run(Control::commit))
+        cancelWrite();
+}
+
 foundation::Expected<std::vector<Row>> Realm::objects(const Schema& schema) {
     auto statement = this->statement(schema, Query::selectAll);
     if (!statement)
@@ -231,7 +243,8 @@ void Realm::cancelWrite() {
         static_cast<void>(run(Control::rollback));
 }
 
-// The handle never holds a read transaction open, so any open transaction is a write.
+// Outside refreshedRead the handle never holds a read transaction open, so any open
+// transaction is a write.
 bool Realm::isInWriteTransaction() const {
     return sqlite3_get_autocommit(database_.get()) == 0;
 }
@@ -281,8 +294,8 @@ foundation::Expected<Statement*> Realm::statement(const Schema& schema, Query qu
 }
 
 foundation::Expected<Statement*> Realm::statement(Control control) {
-    static constexpr const char* texts[] = {"PRAGMA data_version", "BEGIN IMMEDIATE", "COMMIT",
-                                            "ROLLBACK"};
+    static constexpr const char* texts[] = {"PRAGMA data_version", "BEGIN IMMEDIATE", "BEGIN",
+                                            "COMMIT", "ROLLBACK"};
     const auto index = static_cast<std::size_t>(control);
     std::optional<Statement>& slot = controls_[index];
     if (!slot) {

@@ -60,6 +60,11 @@ public:
     // handle committed a change since the last refresh (or the opening). False also when the
     // check itself failed, which the next read then reports.
     bool refresh();
+    // Runs `read`, which only reads, in one read transaction that begins with a refresh, so
+    // both see the same commit and the file is locked and checked once rather than once for
+    // each. Inside a write transaction both simply join it. A failure to begin the transaction
+    // is returned as the read's error.
+    template <class Read> auto refreshedRead(Read read) -> decltype(read());
     [[nodiscard]] foundation::Expected<std::vector<Row>> objects(const Schema& schema);
     [[nodiscard]] foundation::Expected<std::optional<Row>> object(const Schema& schema,
                                                                   const Value& primaryKey);
@@ -91,8 +96,8 @@ public:
 private:
     enum class Query { selectAll, selectByKey, insert, upsert, removeByKey };
     static constexpr std::size_t queryCount = 5;
-    enum class Control { dataVersion, begin, commit, rollback };
-    static constexpr std::size_t controlCount = 4;
+    enum class Control { dataVersion, begin, beginRead, commit, rollback };
+    static constexpr std::size_t controlCount = 5;
     struct Table {
         const Schema* schema = nullptr;
         std::array<std::optional<Statement>, queryCount> statements;
@@ -107,6 +112,8 @@ private:
     [[nodiscard]] foundation::Status upgradeInTransaction();
     [[nodiscard]] foundation::Status verifyTables();
     [[nodiscard]] foundation::Expected<std::int64_t> dataVersion();
+    [[nodiscard]] foundation::Status beginRead();
+    void endRead();
 
     [[nodiscard]] foundation::Expected<Statement*> statement(const Schema& schema, Query query);
     [[nodiscard]] foundation::Expected<Statement*> statement(Control control);
@@ -123,6 +130,19 @@ private:
     std::array<std::optional<Statement>, controlCount> controls_;
     std::int64_t seenDataVersion_ = 0;
 };
+
+template <class Read> auto Realm::refreshedRead(Read read) -> decltype(read()) {
+    if (isInWriteTransaction()) {
+        refresh();
+        return read();
+    }
+    if (auto begun = beginRead(); !begun)
+        return begun.error();
+    refresh();
+    auto result = read();
+    endRead();
+    return result;
+}
 
 template <StoredObject T> foundation::Expected<std::vector<T>> Realm::objects() {
     auto rows = objects(T::schema());

@@ -3,8 +3,10 @@
 #include "graphics/Geometry.h"
 #include "ui/IndexPath.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -17,6 +19,9 @@ inline const std::string elementKindSectionFooter = "UICollectionElementKindSect
 // Where and how a layout puts one element of a collection view. A layout keeps these as
 // reference objects and may change one it has handed out (a pinned header moves with the
 // visible rectangle), so the collection view applies them on every layout pass.
+//
+// A layout that rebuilds every cell's attributes on each preparation makes them with
+// refillCells, in one allocation instead of one per item.
 class LayoutAttributes {
     struct Key {
         explicit Key() = default;
@@ -26,6 +31,16 @@ public:
     static std::shared_ptr<LayoutAttributes> forCell(const IndexPath& indexPath);
     static std::shared_ptr<LayoutAttributes> forSupplementaryView(std::string kind,
                                                                   const IndexPath& indexPath);
+    // The attributes of one section's cells, made in one allocation; see refillCells.
+    using CellBlock = std::shared_ptr<std::vector<LayoutAttributes>>;
+    // Makes elements[first ..< first + count] fresh attributes of the cells of items
+    // 0 ..< count in the section, and elements[0 ..< first] slots for the caller to fill. Every
+    // pointer shares the block's ownership, so a caller that keeps any one of them keeps it
+    // valid. While none is held outside `elements`, the block that the previous refill left in
+    // `block` is reset in place; otherwise a new block replaces it.
+    static void refillCells(CellBlock& block,
+                            std::vector<std::shared_ptr<LayoutAttributes>>& elements,
+                            std::size_t first, int count, int section);
     LayoutAttributes(Key, ElementCategory category, std::string kind, const IndexPath& indexPath)
         : indexPath(indexPath), category_(category), elementKind_(std::move(kind)) {}
 
@@ -42,6 +57,11 @@ public:
     bool isHidden = false;
 
 private:
+    [[nodiscard]] static bool
+    isOnlyHeldBy(const CellBlock& block,
+                 const std::vector<std::shared_ptr<LayoutAttributes>>& elements, std::size_t first,
+                 int count, int section);
+
     ElementCategory category_;
     std::string elementKind_;
 };

@@ -157,6 +157,44 @@ TEST_F(StaggeredLayout, AHeaderComesFirstWithoutTakingRoom) {
     EXPECT_EQ(layout->layoutAttributesForItem(ui::IndexPath::make(1, 0)), layout->cache[1]);
 }
 
+TEST_F(StaggeredLayout, AttributesAKeeperHoldsOutliveLaterPreparationsUnchanged) {
+    show({200, 100, 100});
+    const auto kept = layout->layoutAttributesForItem(ui::IndexPath::make(2, 0));
+    ASSERT_TRUE(kept);
+    const Rect keptFrame = kept->frame;
+
+    items = std::make_shared<Heights>(std::vector<double>{60, 60, 60});
+    layout->delegate = items;
+    view->setDataSource(items);
+    view->layoutIfNeeded();
+
+    EXPECT_EQ(kept->frame, keptFrame);
+    EXPECT_EQ(kept->indexPath, ui::IndexPath::make(2, 0));
+    ASSERT_EQ(layout->cache.size(), 3u);
+    EXPECT_NE(layout->cache[2], kept);
+    EXPECT_EQ(layout->cache[2]->frame, Rect::make(4.5, 43.5, 178.5, 30));
+}
+
+TEST_F(StaggeredLayout, EveryPreparationStartsEachCellsAttributesAfresh) {
+    show({200, 100, 100});
+    auto& changed = *layout->cache[1];
+    changed.alpha = 0.5;
+    changed.zIndex = 3;
+    changed.isHidden = true;
+    changed.frame = Rect::make(1, 2, 3, 4);
+
+    layout->invalidateLayout();
+    view->layoutIfNeeded();
+
+    const auto& again = *layout->cache[1];
+    EXPECT_EQ(again.frame, Rect::make(192, 4.5, 178.5, 50));
+    EXPECT_EQ(again.indexPath, ui::IndexPath::make(1, 0));
+    EXPECT_DOUBLE_EQ(again.alpha, 1);
+    EXPECT_EQ(again.zIndex, 0);
+    EXPECT_FALSE(again.isHidden);
+    EXPECT_EQ(again.category(), ui::ElementCategory::cell);
+}
+
 TEST(StaggeredLayoutLifetime, SaysGoodbyeWhenReleased) {
     foundation::Console::Capture console;
     PinterestLayout::make();

@@ -3,7 +3,9 @@
 #include "foundation/FileIO.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 using varnelo::decodeJson;
@@ -93,6 +95,46 @@ TEST(JsonCoding, DecodesOnSeveralThreadsAtOnce) {
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(decoded, 80);
+}
+
+// The decoder first tries the key order of the objects before, so objects whose keys come in
+// other orders, with keys added, left out, unknown or sent twice, must still fill each field
+// from its own key.
+TEST(JsonCoding, DecodesEachObjectByItsKeysWhateverTheirOrder) {
+    const std::string page = R"({"data":[
+        {"id":"a","slug":"sa","title":"ta","rating":"g"},
+        {"id":"b","slug":"sb","title":"tb","rating":"pg"},
+        {"title":"tc","rating":"r","id":"c","slug":"sc"},
+        {"id":"d","extra":1,"title":"td"},
+        {"slug":"se","slug":"twice","id":"e","title":"te","id":"again"},
+        {"rating":"y","title":"tf","id":"f"}
+    ]})";
+    struct Expected {
+        const char* id;
+        std::optional<std::string> slug;
+        const char* title;
+        std::optional<std::string> rating;
+    };
+    const Expected expected[] = {
+        {"a", "sa", "ta", "g"},          {"b", "sb", "tb", "pg"},
+        {"c", "sc", "tc", "r"},          {"d", std::nullopt, "td", std::nullopt},
+        {"e", "se", "te", std::nullopt}, {"f", std::nullopt, "tf", "y"},
+    };
+    // Twice: the second time the order learnt from the first page is already in place.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto decoded = decodeJson<GifContent>(page);
+        ASSERT_TRUE(decoded.hasValue()) << decoded.error().description;
+        ASSERT_EQ(decoded->data->size(), std::size(expected));
+        for (std::size_t index = 0; index < std::size(expected); ++index) {
+            SCOPED_TRACE(index);
+            const auto& item = decoded->data->at(index);
+            EXPECT_EQ(item.id, expected[index].id);
+            EXPECT_EQ(item.slug, expected[index].slug);
+            EXPECT_EQ(item.title, expected[index].title);
+            EXPECT_EQ(item.rating, expected[index].rating);
+        }
+    }
 }
 
 // Bodies decoded one after another on one thread share the parser's buffers, so a body must

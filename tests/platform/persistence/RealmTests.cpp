@@ -191,6 +191,36 @@ TEST_F(RealmTest, RefreshReportsCommitsOfOtherHandlesOnly) {
     EXPECT_FALSE(realm->refresh());
 }
 
+TEST_F(RealmTest, ARefreshedReadRefreshesAndReadsInOneTransactionItThenEnds) {
+    auto realm = open();
+    auto other = open();
+    ASSERT_TRUE(realm && other);
+    store(*other, {{"a"}});
+
+    const auto ids = realm->refreshedRead([&] { return realm->objects<Item>(); });
+    ASSERT_TRUE(ids);
+    ASSERT_EQ(ids->size(), 1u);
+    EXPECT_EQ(ids->front().id, "a");
+    EXPECT_FALSE(realm->refresh()) << "the read refreshed the handle";
+    EXPECT_FALSE(realm->isInWriteTransaction());
+    // A read lock left behind would keep this commit waiting, then failing.
+    store(*other, {{"b"}});
+    EXPECT_EQ(storedIds(*realm), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(RealmTest, ARefreshedReadInsideAWriteJoinsIt) {
+    auto realm = open();
+    ASSERT_TRUE(realm);
+    ASSERT_TRUE(realm->beginWrite());
+    ASSERT_TRUE(realm->add(Item{"a"}, UpdatePolicy::all));
+
+    const auto found = realm->refreshedRead([&] { return realm->object<Item>(std::string("a")); });
+    ASSERT_TRUE(found) << found.error().description;
+    EXPECT_TRUE(found->has_value());
+    EXPECT_TRUE(realm->isInWriteTransaction());
+    ASSERT_TRUE(realm->commitWrite());
+}
+
 TEST_F(RealmTest, RemovingAKeyThatIsNotStoredSucceedsAndRemovesNothing) {
     auto realm = open();
     ASSERT_TRUE(realm);
