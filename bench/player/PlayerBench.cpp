@@ -54,13 +54,23 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Mean seconds an iteration of each anchor took, set by the anchors, which run first.
-double bareFirstFrameSeconds = 0;
-double bareFrameAtLayerSizeSeconds = 0;
+// An anchor's time over all its repetitions, which run before the player's.
+struct AnchorTime {
+    double seconds = 0;
+    double iterations = 0;
 
-void setRatio(benchmark::State& state, double secondsPerIteration, double anchorSeconds) {
-    if (anchorSeconds > 0)
-        state.counters["ratio_to_libav"] = secondsPerIteration / anchorSeconds;
+    void add(double totalSeconds, benchmark::IterationCount count) {
+        seconds += totalSeconds;
+        iterations += static_cast<double>(count);
+    }
+    [[nodiscard]] double mean() const { return iterations > 0 ? seconds / iterations : 0; }
+};
+AnchorTime bareFirstFrame;
+AnchorTime bareFrameAtLayerSize;
+
+void setRatio(benchmark::State& state, double secondsPerIteration, const AnchorTime& anchor) {
+    if (anchor.mean() > 0)
+        state.counters["ratio_to_libav"] = secondsPerIteration / anchor.mean();
 }
 
 // A file's best video stream with its decoder open, with libav's defaults (one decoding thread,
@@ -129,7 +139,7 @@ void BareFirstFrame(benchmark::State& state) {
             state.SkipWithError("libav could not decode the first frame");
         total += secondsSince(start);
     }
-    bareFirstFrameSeconds = total / static_cast<double>(state.iterations());
+    bareFirstFrame.add(total, state.iterations());
 }
 
 void ReplaceCurrentItemToReadyForDisplay(benchmark::State& state) {
@@ -144,7 +154,7 @@ void ReplaceCurrentItemToReadyForDisplay(benchmark::State& state) {
             state.SkipWithError("the item never became ready");
         total += secondsSince(start);
     }
-    setRatio(state, total / static_cast<double>(state.iterations()), bareFirstFrameSeconds);
+    setRatio(state, total / static_cast<double>(state.iterations()), bareFirstFrame);
 }
 
 // A picture at the layer size of RGBA rows aligned for libswscale.
@@ -187,7 +197,7 @@ void BareFrameAtLayerSize(benchmark::State& state) {
             state.SkipWithError("libswscale could not scale the frame");
         total += secondsSince(start);
     }
-    bareFrameAtLayerSizeSeconds = total / static_cast<double>(state.iterations());
+    bareFrameAtLayerSize.add(total, state.iterations());
 }
 
 void OneFrameAtLayerSize(benchmark::State& state) {
@@ -224,7 +234,7 @@ void OneFrameAtLayerSize(benchmark::State& state) {
             state.SkipWithError("the frame never came");
         total += secondsSince(start);
     }
-    setRatio(state, total / static_cast<double>(state.iterations()), bareFrameAtLayerSizeSeconds);
+    setRatio(state, total / static_cast<double>(state.iterations()), bareFrameAtLayerSize);
 }
 
 // What a grid of 30 playing cells holds: each player with its first picture at the layer size.
