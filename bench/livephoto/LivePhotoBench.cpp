@@ -3,14 +3,24 @@
 // the same preset and quality writing a QuickTime movie. The ratio of the two times, for each
 // source, is the figure that matters. The odd-size source is 4:4:4 and one pixel too wide and
 // too high for H.264, so both sides also convert its pixels and drop its last column and row.
+//
+// Then the process's resident memory after 1, 2, 10 and 100 whole conversions in a row (the
+// still, the movie and the Live Photo made of them): what a conversion leaves behind shows as
+// growth from 10 to 100.
 
+#include "../ResidentMemory.h"
 #include "Varnelo/media/LivePhoto.h"
+#include "dispatch/MainLoop.h"
 
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -95,6 +105,44 @@ BENCHMARK_CAPTURE(BM_FfmpegCommand, odd, oddClip)
     ->UseRealTime()
     ->MinTime(3);
 
-} // namespace
+// Runs one conversion as the options sheet does (no still of its own) and waits for its
+// completion on the main queue; true when it made a Live Photo. Its files are removed, so a
+// hundred conversions take no more disk than one.
+bool convertToLivePhoto(const foundation::Url& source) {
+    // Shared with the completion, which a conversion past the limit would still run.
+    auto made = std::make_shared<std::optional<bool>>();
+    varnelo::LivePhoto::generate(
+        std::nullopt, source, nullptr,
+        [made](std::shared_ptr<const photos::LivePhoto> livePhoto,
+               std::optional<varnelo::LivePhotoResources>) { *made = livePhoto != nullptr; });
+    constexpr double conversionLimitSeconds = 60;
+    dispatch::mainloop::runUntil([&] { return made->has_value(); }, conversionLimitSeconds);
+    if (const auto folder = varnelo::LivePhoto::shared().cacheDirectory()) {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder->path(), ignored))
+            std::filesystem::remove(entry.path(), ignored);
+    }
+    return made->value_or(false);
+}
 
-BENCHMARK_MAIN();
+void BM_LivePhotoMemory(benchmark::State& state) {
+    // The working folder lies in this program's own sandbox.
+    const auto home = folder() / "home";
+    setenv("VARNELO_HOME", home.c_str(), 1);
+    const auto source = foundation::Url::fileUrl(clip(evenClip));
+    constexpr std::array reported{1, 2, 10, 100};
+    for (auto _ : state) {
+        for (int conversion = 1; conversion <= reported.back(); ++conversion) {
+            if (!convertToLivePhoto(source)) {
+                state.SkipWithError("a conversion made no Live Photo");
+                break;
+            }
+            if (std::find(reported.begin(), reported.end(), conversion) != reported.end())
+                state.counters["rss_after_" + std::to_string(conversion)] =
+                    bench::residentMegabytes();
+        }
+    }
+}
+BENCHMARK(BM_LivePhotoMemory)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
