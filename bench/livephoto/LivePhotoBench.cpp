@@ -6,7 +6,9 @@
 //
 // Then the process's resident memory after 1, 2, 10 and 100 whole conversions in a row (the
 // still, the movie and the Live Photo made of them): what a conversion leaves behind shows as
-// growth from 10 to 100.
+// growth from 10 to 100. Each repetition carries on from the last, so with
+// --benchmark_repetitions "after N" means N more. mimalloc hands pages the encoder freed back to
+// the system lazily: MIMALLOC_RESET_DELAY=0 makes the figure follow what is in use.
 
 #include "../ResidentMemory.h"
 #include "Varnelo/media/LivePhoto.h"

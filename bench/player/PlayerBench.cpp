@@ -157,10 +157,10 @@ void ReplaceCurrentItemToReadyForDisplay(benchmark::State& state) {
     setRatio(state, total / static_cast<double>(state.iterations()), bareFirstFrame);
 }
 
-// A picture at the layer size of RGBA rows aligned for libswscale.
+// A picture at the layer size of BGRA rows, as the player paints them, aligned for libswscale.
 struct LayerPicture {
     LayerPicture() {
-        if (av_image_alloc(data, linesize, layerWidth, layerHeight, AV_PIX_FMT_RGBA, 64) < 0)
+        if (av_image_alloc(data, linesize, layerWidth, layerHeight, AV_PIX_FMT_BGRA, 64) < 0)
             throw std::runtime_error("no memory for the picture");
     }
     ~LayerPicture() { av_freep(&data[0]); }
@@ -191,7 +191,7 @@ void BareFrameAtLayerSize(benchmark::State& state) {
         const AVFrame& frame = *video->frame;
         scaler.reset(sws_getCachedContext(
             scaler.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-            layerWidth, layerHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+            layerWidth, layerHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler || sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height,
                                  picture.data, picture.linesize) != layerHeight)
             state.SkipWithError("libswscale could not scale the frame");
