@@ -3,7 +3,8 @@
 // doing the same work on the same file in the same process (…/bare runs first and each …/ours
 // carries its ratio to it): opening the file, reading its stream information, opening the
 // decoder and decoding the first frame; then decoding the next frame and scaling it to the
-// cell's pixels as RGBA with the player's bilinear filter.
+// cell's pixels as BGRA with the player's bilinear filter.
+#include "../BenchMovie.h"
 #include "../ResidentMemory.h"
 #include "dispatch/MainLoop.h"
 #include "libav/Handles.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -32,18 +32,7 @@ constexpr int layerHeight = 225;
 constexpr double frameDuration = 1.0 / 25;
 
 const std::filesystem::path& movie() {
-    static const std::filesystem::path path = [] {
-        auto folder = std::filesystem::temp_directory_path() / "varnelo-bench-player";
-        std::filesystem::create_directories(folder);
-        auto file = folder / "480p.mp4";
-        const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i "
-                                    "testsrc=size=854x480:rate=25 -t 4 -pix_fmt yuv420p '" +
-                                    file.string() + "'";
-        if (std::system(command.c_str()) != 0)
-            throw std::runtime_error("ffmpeg failed");
-        return file;
-    }();
-    return path;
+    return bench::movie480p("player");
 }
 
 foundation::Url movieUrl() {

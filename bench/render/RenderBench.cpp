@@ -1,5 +1,6 @@
 // Frames a second for a phone screen of image cells and of playing video cells, drawn as the
 // desktop window draws it, beside bare Cairo composing the same pictures.
+#include "../BenchMovie.h"
 #include "dispatch/MainLoop.h"
 #include "media/Player.h"
 #include "media/PlayerItem.h"
@@ -14,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -108,18 +108,7 @@ void drawFrames(benchmark::State& state, bool newPictureEachFrame) {
 
 // A 480p rendition, as the grid plays them: wider than a cell, so aspect fill cuts its sides.
 const std::filesystem::path& movie() {
-    static const std::filesystem::path path = [] {
-        auto folder = std::filesystem::temp_directory_path() / "varnelo-bench-render";
-        std::filesystem::create_directories(folder);
-        auto file = folder / "480p.mp4";
-        const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i "
-                                    "testsrc=size=854x480:rate=25 -t 4 -pix_fmt yuv420p '" +
-                                    file.string() + "'";
-        if (std::system(command.c_str()) != 0)
-            throw std::runtime_error("ffmpeg failed");
-        return file;
-    }();
-    return path;
+    return bench::movie480p("render");
 }
 
 // The grid's cells with a paused player each, which the benchmark steps a frame at a time.
