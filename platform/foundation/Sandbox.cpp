@@ -3,6 +3,7 @@
 #include "foundation/LeftoverSweep.h"
 
 #include <cstdlib>
+#include <optional>
 #include <pwd.h>
 #include <string>
 #include <system_error>
@@ -20,6 +21,20 @@ std::filesystem::path existingFolder(std::filesystem::path folder) {
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;
+}
+
+// VARNELO_HOME, when it is set and not empty.
+std::optional<std::filesystem::path> appHome() {
+    if (auto home = environment("VARNELO_HOME"); !home.empty())
+        return home;
+    return std::nullopt;
+}
+
+// $VARIABLE/varnelo, else ~/FALLBACK/varnelo: the XDG rules ignore a relative base.
+std::filesystem::path xdgAppFolder(const char* variable, const std::filesystem::path& fallback) {
+    if (std::filesystem::path base = environment(variable); base.is_absolute())
+        return base / "varnelo";
+    return Sandbox::userHomeDirectory() / fallback / "varnelo";
 }
 
 // A folder the app writes into atomically: the first time the process asks for it, the
@@ -41,12 +56,9 @@ std::filesystem::path Sandbox::userHomeDirectory() {
 }
 
 std::filesystem::path Sandbox::homeDirectory() {
-    if (auto home = environment("VARNELO_HOME"); !home.empty())
-        return existingFolder(home);
-    // The XDG rules ignore a relative data home.
-    if (std::filesystem::path data = environment("XDG_DATA_HOME"); data.is_absolute())
-        return existingFolder(data / "varnelo");
-    return existingFolder(userHomeDirectory() / ".local" / "share" / "varnelo");
+    if (auto home = appHome())
+        return existingFolder(*home);
+    return existingFolder(xdgAppFolder("XDG_DATA_HOME", std::filesystem::path(".local") / "share"));
 }
 
 std::filesystem::path Sandbox::documentsDirectory() {
@@ -54,7 +66,12 @@ std::filesystem::path Sandbox::documentsDirectory() {
 }
 
 std::filesystem::path Sandbox::cachesDirectory() {
-    return sweptFolder(homeDirectory() / "Library" / "Caches");
+    // A home of the app's own keeps everything in one folder (tests, a portable home).
+    if (auto home = appHome())
+        return sweptFolder(*home / "Library" / "Caches");
+    // Otherwise the caches, which nothing here ever deletes, go where Linux users and their
+    // tools expect files that may be thrown away, not among the data they keep and back up.
+    return sweptFolder(xdgAppFolder("XDG_CACHE_HOME", ".cache"));
 }
 
 std::filesystem::path Sandbox::preferencesDirectory() {

@@ -6,6 +6,7 @@
 #include "foundation/Sandbox.h"
 #include "net/ReadLimit.h"
 #include "net/Timeouts.h"
+#include "platform/foundation/CachesFolderCases.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "platform/media/MediaTestSupport.h"
 #include "platform/net/LocalServer.h"
@@ -100,10 +101,11 @@ protected:
     [[nodiscard]] static fs::path caches() { return foundation::Sandbox::cachesDirectory(); }
 
     // Looks up from the main thread and pumps the main queue until the answer arrives.
-    Lookup load(const std::string& prefix, const std::string& remoteUrl) {
+    Lookup load(const std::string& prefix, const std::string& remoteUrl,
+                CacheManager& cache = CacheManager::shared()) {
         Lookup lookup;
         bool returned = false;
-        CacheManager::shared().loadFile(prefix, remoteUrl, [&](FileResult result) {
+        cache.loadFile(prefix, remoteUrl, [&](FileResult result) {
             lookup.answeredBeforeReturn = !returned;
             lookup.answeredOnMain = dispatch::isMainThread();
             lookup.result = std::move(result);
@@ -197,6 +199,27 @@ TEST_F(CacheManagerTest, DownloadsAMissOnceAndServesItFromDiskAfterwards) {
     EXPECT_TRUE(hit.answeredBeforeReturn);
     EXPECT_EQ(*hit.result, *miss.result);
     EXPECT_EQ(mediaRequests, 1);
+}
+
+TEST_F(CacheManagerTest, ANewManagerFindsWhatAnotherCachedWhereverTheCachesFolderLies) {
+    const std::string remote = address("/media/1/giphy.mp4");
+    for (const auto& c : testsupport::cachesFolderCases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = testsupport::caseFolder();
+        testsupport::CachesFolderEnvironment env(c, root);
+
+        CacheManager first;
+        const Lookup miss = load("item1", remote, first);
+        ASSERT_TRUE(miss.result && miss.result->isSuccess());
+        EXPECT_EQ(fs::path(miss.result->value().path()), root / c.caches / "item1giphy.mp4");
+
+        CacheManager second;
+        const Lookup hit = load("item1", remote, second);
+        ASSERT_TRUE(hit.result);
+        EXPECT_TRUE(hit.answeredBeforeReturn);
+        EXPECT_EQ(*hit.result, *miss.result);
+    }
+    EXPECT_EQ(mediaRequests, static_cast<int>(testsupport::cachesFolderCases().size()));
 }
 
 TEST_F(CacheManagerTest, KeepsHostileIdsInsideTheCachesFolder) {

@@ -1,9 +1,12 @@
 #include "foundation/Sandbox.h"
 #include "foundation/Settings.h"
 #include "foundation/Url.h"
+#include "platform/foundation/CachesFolderCases.h"
 #include "support/TestSupport.h"
 
 #include <cctype>
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -12,6 +15,7 @@ namespace foundation {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using testsupport::ScopedEnv;
 
 struct FolderCase {
@@ -62,6 +66,24 @@ TEST(Sandbox, FallsBackToTheDataHomeThenTheUserHome) {
     ScopedEnv user("HOME", (root / "user").string());
     EXPECT_EQ(Sandbox::homeDirectory(), root / "user" / ".local" / "share" / "varnelo");
     EXPECT_TRUE(fs::is_directory(root / "user" / ".local" / "share" / "varnelo"));
+}
+
+TEST(Sandbox, KeepsCachesWhereLinuxKeepsThemUnlessTheAppHasAHomeOfItsOwn) {
+    for (const auto& c : testsupport::cachesFolderCases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = testsupport::caseFolder();
+        testsupport::CachesFolderEnvironment env(c, root);
+        // What a killed process left there goes on first use, wherever the folder lies.
+        const fs::path leftover = root / c.caches / ".%tmp-a1B2c3D4e5F6";
+        fs::create_directories(leftover.parent_path());
+        std::ofstream(leftover) << "left behind";
+        fs::last_write_time(leftover, fs::file_time_type::clock::now() - 11min);
+
+        EXPECT_EQ(Sandbox::cachesDirectory(), root / c.caches);
+        EXPECT_EQ(Sandbox::documentsDirectory(), root / c.documents);
+        ASSERT_TRUE(testsupport::waitUntilSettled());
+        EXPECT_FALSE(fs::exists(leftover));
+    }
 }
 
 TEST(Settings, FallsBackToEachDefault) {
