@@ -64,15 +64,19 @@ endfunction()
 # Runs the test program NAME once more, whole, under Valgrind (label "valgrind"), in builds
 # without sanitizers. The sanitizers see only instrumented code, so a write past our buffer made
 # inside a system library (libswscale, libjpeg-turbo) escapes them; Valgrind sees every write
-# but cannot run a sanitized program.
+# but cannot run a sanitized program. Where Valgrind refuses the processor before the program
+# starts (scripts/valgrind-or-skip), the case is skipped with Valgrind's reason.
 function(varnelo_valgrind_test name)
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
     return()
   endif()
   find_program(VALGRIND valgrind REQUIRED)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME ${name}_valgrind
-           COMMAND ${VALGRIND} --error-exitcode=1 --quiet $<TARGET_FILE:${name}>)
-  set_tests_properties(${name}_valgrind PROPERTIES LABELS valgrind TIMEOUT 600)
+           COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/valgrind-or-skip
+                   ${VALGRIND} --error-exitcode=1 --quiet $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_valgrind PROPERTIES LABELS valgrind TIMEOUT 600
+                       SKIP_RETURN_CODE 77)
 endfunction()
 
 # varnelo_program_allocator(TARGET)
