@@ -86,20 +86,25 @@ void GifPlayerView::play(const Content& content, std::function<void()> completio
     if (!remoteUrl)
         return;
     const std::string prefix = content.id.value_or("");
+    // The completion may hold a screen: it moves on with the answer at each step, so once the
+    // answer is posted to the main queue no background task holds it, and its last reference
+    // never drops there (the cache answers a present file on this queue).
     dispatch::Queue::global(dispatch::QualityOfService::userInteractive)
         .async([weak = ui::weakSelf(this), prefix, remoteUrl = *remoteUrl, generation,
-                completion = std::move(completion)] {
+                completion = std::move(completion)]() mutable {
             CacheManager::shared().loadFile(
                 prefix, remoteUrl,
-                [weak, remoteUrl, generation, completion](Result<foundation::Url> result) {
-                    dispatch::Queue::main().async(
-                        [weak, remoteUrl, generation, completion, result = std::move(result)] {
-                            assert(dispatch::isMainThread());
-                            auto self = weak.lock();
-                            if (!self || generation != self->playGeneration_)
-                                return;
-                            self->playCachedResult(result, remoteUrl, completion);
-                        });
+                [weak, remoteUrl, generation,
+                 completion = std::move(completion)](Result<foundation::Url> result) mutable {
+                    dispatch::Queue::main().async([weak, remoteUrl, generation,
+                                                   completion = std::move(completion),
+                                                   result = std::move(result)] {
+                        assert(dispatch::isMainThread());
+                        auto self = weak.lock();
+                        if (!self || generation != self->playGeneration_)
+                            return;
+                        self->playCachedResult(result, remoteUrl, completion);
+                    });
                 });
         });
 }

@@ -15,9 +15,11 @@ URLAsset::URLAsset(Key, foundation::Url url)
     : url_(std::move(url)), resourceLoader_(AssetResourceLoader::make()) {}
 
 void URLAsset::loadValuesAsynchronously(std::function<void()> completion) {
-    auto finish = [completion = std::move(completion)] {
+    // The completion moves on to the main queue, so no copy of it, and of the screen it may
+    // hold, is left to die on the loading queue.
+    auto finish = [completion = std::move(completion)]() mutable {
         if (completion)
-            dispatch::Queue::main().async(completion);
+            dispatch::Queue::main().async(std::move(completion));
     };
     {
         std::lock_guard lock(mutex_);
@@ -27,7 +29,7 @@ void URLAsset::loadValuesAsynchronously(std::function<void()> completion) {
         }
     }
     dispatch::Queue::global(dispatch::QualityOfService::userInitiated)
-        .async([self = shared_from_this(), finish = std::move(finish)] {
+        .async([self = shared_from_this(), finish = std::move(finish)]() mutable {
             self->loadNow();
             finish();
         });

@@ -70,12 +70,14 @@ ImageRequestId ImageManager::requestImage(const Asset& asset, graphics::Size tar
             handler(std::move(result.image), result.info);
         return id;
     }
+    // The handler moves on with the answer, so no copy of it, and of the screen it may hold, is
+    // left to die on the worker.
     dispatch::Queue::global(dispatch::QualityOfService::userInitiated)
         .async([asset, targetSize, contentMode, resizeMode = options.resizeMode,
-                handler = std::move(handler)] {
+                handler = std::move(handler)]() mutable {
             auto result =
                 std::make_shared<Result>(makeImage(asset, targetSize, contentMode, resizeMode));
-            dispatch::Queue::main().async([result, handler] {
+            dispatch::Queue::main().async([result, handler = std::move(handler)] {
                 if (handler)
                     handler(result->image, result->info);
             });

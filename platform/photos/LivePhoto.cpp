@@ -148,13 +148,20 @@ LivePhotoRequestId LivePhoto::request(const std::vector<foundation::Url>& resour
     dispatch::Queue::global(dispatch::QualityOfService::userInitiated)
         .async([resourceFileUrls, placeholderImage = std::move(placeholderImage), targetSize,
                 contentMode, handler = std::move(resultHandler)]() mutable {
-            // Queued one after the other from here, so the degraded answer comes first.
-            for (auto& answer :
-                 answers(resourceFileUrls, std::move(placeholderImage), targetSize, contentMode))
-                dispatch::Queue::main().async([handler, answer = std::move(answer)] {
-                    if (handler)
-                        handler(answer.livePhoto, answer.info);
-                });
+            // Queued one after the other from here, so the degraded answer comes first. The
+            // last answer takes the handler along, so no copy of it, and of the screen it may
+            // hold, is left to die on the worker.
+            auto all =
+                answers(resourceFileUrls, std::move(placeholderImage), targetSize, contentMode);
+            for (std::size_t index = 0; index < all.size(); ++index) {
+                const bool last = index + 1 == all.size();
+                auto answerHandler = last ? std::move(handler) : handler;
+                dispatch::Queue::main().async(
+                    [handler = std::move(answerHandler), answer = std::move(all[index])] {
+                        if (handler)
+                            handler(answer.livePhoto, answer.info);
+                    });
+            }
         });
     return id;
 }

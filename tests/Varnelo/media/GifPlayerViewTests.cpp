@@ -8,6 +8,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Sandbox.h"
 #include "platform/media/MediaTestSupport.h"
+#include "support/ReleaseWitness.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -167,6 +168,32 @@ TEST_F(GifPlayerViewTest, DownloadsAMissingItemOrStreamsItWhenTheDownloadFails) 
                                   : foundation::Url::fileUrl(cacheFile(content)).absoluteString();
         EXPECT_EQ(playingAddress(), expected);
         EXPECT_EQ(std::filesystem::exists(cacheFile(content)), !downloadFails);
+    }
+}
+
+// The completion may hold the screen that shows the view, as the detail screen's does, and a
+// screen must die on the main thread.
+TEST_F(GifPlayerViewTest, ReleasesEveryCopyOfTheCompletionOnTheMainThread) {
+    struct Case {
+        const char* name;
+        Content content;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"a cached item, answered at once on the lookup's queue", cachedItem("cached"), true},
+        {"an address the cache refuses at once",
+         itemWithOriginalMp4("refused", "http://127.0.0.1/a clip.mp4"), false},
+        {"a missing item, answered after its download", remoteItems.front(), true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const testsupport::ReleaseWitness screen;
+        bool completed = false;
+        view->play(testCase.content, [screen, &completed] { completed = true; });
+        ASSERT_TRUE(testsupport::waitUntilSettled());
+        EXPECT_EQ(completed, testCase.completes);
+        EXPECT_GT(screen.releases(), 0);
+        EXPECT_EQ(screen.releasesOffMain(), 0);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "MediaTestSupport.h"
 #include "dispatch/Queue.h"
 #include "media/URLAsset.h"
+#include "support/ReleaseWitness.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +13,21 @@ using graphics::Size;
 using media::MediaType;
 using media::URLAsset;
 
+// Loads as a screen would: the completion, which may hold the screen, is answered and released
+// on the main thread only.
 std::shared_ptr<URLAsset> loadedAsset(const foundation::Url& url) {
     auto asset = URLAsset::make(url);
     bool completed = false;
     bool onMainThread = false;
-    asset->loadValuesAsynchronously([&] {
+    const testsupport::ReleaseWitness screen;
+    asset->loadValuesAsynchronously([&, screen] {
         completed = true;
         onMainThread = dispatch::isMainThread();
     });
     EXPECT_TRUE(mediatest::waitUntil([&] { return completed; }));
     EXPECT_TRUE(onMainThread);
+    EXPECT_TRUE(testsupport::waitUntilSettled());
+    EXPECT_EQ(screen.releasesOffMain(), 0);
     return asset;
 }
 

@@ -6,6 +6,7 @@
 #include "photos/PhotosError.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "platform/photos/LibraryFixtures.h"
+#include "support/ReleaseWitness.h"
 #include "support/TestSupport.h"
 
 #include <atomic>
@@ -161,9 +162,11 @@ TEST_F(ImageRequests, AnswersAnAsynchronousRequestOnTheMainQueue) {
     std::mutex mutex;
     Answer answer;
     std::atomic<bool> arrived{false};
+    // The handler may hold a screen: no copy of it is released off the main thread.
+    const testsupport::ReleaseWitness screen;
     const auto first = ImageManager::defaultManager().requestImage(
         photo, {64, 64}, ImageContentMode::aspectFit, {},
-        [&](std::shared_ptr<const graphics::Image> image, const photos::ImageInfo& info) {
+        [&, screen](std::shared_ptr<const graphics::Image> image, const photos::ImageInfo& info) {
             std::lock_guard lock(mutex);
             answer = {std::move(image), info, std::this_thread::get_id(), dispatch::isMainThread(),
                       true};
@@ -171,6 +174,8 @@ TEST_F(ImageRequests, AnswersAnAsynchronousRequestOnTheMainQueue) {
         });
     EXPECT_FALSE(arrived) << "an asynchronous request answered inside requestImage";
     ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return arrived.load(); }, 30));
+    ASSERT_TRUE(testsupport::waitUntilSettled());
+    EXPECT_EQ(screen.releasesOffMain(), 0);
     std::lock_guard lock(mutex);
     EXPECT_TRUE(answer.onMainThread);
     ASSERT_NE(answer.image, nullptr);

@@ -4,6 +4,7 @@
 #include "photos/PhotosError.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "platform/photos/LibraryFixtures.h"
+#include "support/ReleaseWitness.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,20 +29,23 @@ bool isDegraded(const Answer& answer) {
     return entry != answer.info.end() && std::get<bool>(entry->second);
 }
 
-// Every answer of one request, up to and including the final one.
+// Every answer of one request, up to and including the final one. The handler stands for a
+// screen's: no copy of it is released off the main thread.
 std::vector<Answer> request(const std::vector<Url>& files,
                             std::shared_ptr<const graphics::Image> placeholder = nullptr,
                             graphics::Size target = {}, ImageContentMode mode = {}) {
     auto answers = std::make_shared<std::vector<Answer>>();
-    photos::LivePhoto::request(
-        files, std::move(placeholder), target, mode,
-        [answers](std::shared_ptr<const photos::LivePhoto> livePhoto, const LivePhotoInfo& info) {
-            answers->push_back({livePhoto, info, dispatch::isMainThread()});
-        });
+    const testsupport::ReleaseWitness screen;
+    photos::LivePhoto::request(files, std::move(placeholder), target, mode,
+                               [answers, screen](std::shared_ptr<const photos::LivePhoto> livePhoto,
+                                                 const LivePhotoInfo& info) {
+                                   answers->push_back({livePhoto, info, dispatch::isMainThread()});
+                               });
     EXPECT_TRUE(dispatch::mainloop::runUntil(
         [&] { return !answers->empty() && !isDegraded(answers->back()); }, 60));
     // Anything queued after the final answer shows up too.
-    dispatch::mainloop::drain();
+    EXPECT_TRUE(testsupport::waitUntilSettled());
+    EXPECT_EQ(screen.releasesOffMain(), 0);
     return *answers;
 }
 

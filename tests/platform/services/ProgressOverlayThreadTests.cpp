@@ -2,6 +2,7 @@
 #include "dispatch/MainLoop.h"
 #include "dispatch/Queue.h"
 #include "services/ProgressOverlay.h"
+#include "support/TestSupport.h"
 #include "ui/Window.h"
 
 #include <atomic>
@@ -30,6 +31,9 @@ TEST(ProgressOverlayThreads, CallsFromOtherQueuesArriveOnTheMainQueueInOrder) {
         [&] { return overlay->state().kind == ProgressOverlayKind::success; }));
     EXPECT_EQ(overlay->state().status, "LivePhoto Saved!");
     EXPECT_EQ(overlay->settings().maskType, ProgressOverlayMaskType::black);
+    // The queue's task still holds the overlay and its view, which must not die on its thread
+    // once the case has let go of them.
+    ASSERT_TRUE(testsupport::waitUntilSettled());
 }
 
 TEST(ProgressOverlayThreads, TheSharedOverlayTakesCallsFromManyQueues) {
