@@ -21,6 +21,7 @@ public:
     // Documents/
     [[nodiscard]] static std::filesystem::path documentsDirectory();
     // $VARNELO_HOME/Library/Caches/ when VARNELO_HOME is set, else $XDG_CACHE_HOME/varnelo/
+    // (else ~/.cache/varnelo/)
     [[nodiscard]] static std::filesystem::path cachesDirectory();
     // Library/Preferences/
     [[nodiscard]] static std::filesystem::path preferencesDirectory();
