@@ -1040,10 +1040,10 @@ protected:
                            presented.view()->bounds().height() / 2;
         const Rect aboveIt = gridWindow().intersection(
             Rect::make(0, 0, window()->bounds().width(), std::max(top, 0.0)));
-        const bool gridAbove =
-            aboveIt.height() >= smallestCellSide &&
-            inkingOf(*frame, aboveIt.insetBy(cellInset, cellInset)).showsPicture();
-        finding = "the detail screen's top at " + std::to_string(top);
+        const Inking above = inkingOf(*frame, aboveIt.insetBy(cellInset, cellInset));
+        const bool gridAbove = aboveIt.height() >= smallestCellSide && above.showsPicture();
+        finding = "the detail screen's top at " + std::to_string(top) +
+                  ", the grid above it shows " + above.describe();
         return top > 0 && top < window()->bounds().height() && gridAbove;
     }
 

@@ -85,7 +85,7 @@ protected:
                     window->layoutIfNeeded();
                 return predicate();
             },
-            10.0);
+            60.0);
     }
 
     // Waits for the page and the queued reload that shows it.

@@ -27,7 +27,9 @@ namespace mainloop = dispatch::mainloop;
 
 namespace {
 
-constexpr double downloadDeadline = 15;
+// Only a ceiling for a hang: a body past the limit is 100 MB, which under ThreadSanitizer on a
+// slow processor takes several times as long as elsewhere.
+constexpr double downloadDeadline = 120;
 
 // A real movie: the cache keeps only what the player finds a video in. Its file goes once read,
 // since cases look at every file in the sandbox.
@@ -61,7 +63,8 @@ protected:
         // The manager keeps one Caches folder for the whole program; each case starts it empty.
         for (const auto& entry : fs::directory_iterator(caches()))
             fs::remove_all(entry);
-        net::setDefaultTimeouts({.connectSeconds = 10, .stallSeconds = 10, .lowSpeedSeconds = 10});
+        // Limits no case should reach, even with a loaded machine's slow large transfers.
+        net::setDefaultTimeouts({.connectSeconds = 60, .stallSeconds = 60, .lowSpeedSeconds = 60});
         auto& server = local.server();
         server.Get(R"(/media/.*)", [this, &movie = mediaBytes()](const httplib::Request&,
                                                                  httplib::Response& response) {
@@ -218,6 +221,9 @@ TEST_F(CacheManagerTest, ANewManagerFindsWhatAnotherCachedWhereverTheCachesFolde
         ASSERT_TRUE(hit.result);
         EXPECT_TRUE(hit.answeredBeforeReturn);
         EXPECT_EQ(*hit.result, *miss.result);
+        // What the case cached goes with it, since other cases look at every file in the sandbox.
+        ASSERT_TRUE(testsupport::waitUntilSettled());
+        fs::remove_all(root);
     }
     EXPECT_EQ(mediaRequests, static_cast<int>(testsupport::cachesFolderCases().size()));
 }

@@ -39,7 +39,7 @@ void trendingSearches(const ReceivedPtr& received) {
 }
 
 bool waitForCalls(const Received& received, int count) {
-    return dispatch::mainloop::runUntil([&] { return received.calls >= count; }, 10);
+    return dispatch::mainloop::runUntil([&] { return received.calls >= count; }, 60);
 }
 
 } // namespace servicetest
