@@ -100,7 +100,7 @@ TEST(VideoFrames, DrawsPlayerLayersFramesByTheirGravity) {
                 renderer.draw(*root, canvas, 1);
                 return isRed(canvas.pixel(32, 50));
             },
-            120);
+            testsupport::hangCeiling);
         ASSERT_TRUE(shown) << "no video frame was drawn";
         EXPECT_FALSE(renderer.draw(*root, canvas, 1).isMoving) << "a paused video stands still";
         player->setRate(1);
@@ -183,7 +183,7 @@ TEST(VideoFrames, BlendsPicturesWithAlphaOverWhatLiesBelow) {
             renderer.draw(*root, canvas, 1);
             return canvas.pixel(20, 20).r > 0.1;
         },
-        120);
+        testsupport::hangCeiling);
     ASSERT_TRUE(shown) << "no video frame was drawn";
     const auto seen = canvas.pixel(20, 20);
     EXPECT_NEAR(seen.r, 0.25, 0.02);

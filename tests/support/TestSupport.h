@@ -19,6 +19,11 @@ void emptyFolder(const std::filesystem::path& folder);
 // A loopback port nothing listens on.
 int unusedLoopbackPort();
 
+// Real seconds a wait on heavy work (a body past the 100 MB limit, a movie to encode or decode)
+// allows before it calls the work hung: far above what the work takes under ThreadSanitizer on
+// a slow, loaded processor, and below ctest's 300 s per case. A passing case never waits it out.
+inline constexpr double hangCeiling = 120;
+
 // Pumps the main queue until background work has settled (dispatch::mainloop::runUntilSettled);
 // past realCeiling seconds of real time it adds a test failure naming what is still busy.
 // Returns whether it settled. A check that "nothing happened" waits here, then asserts.

@@ -75,7 +75,7 @@ std::shared_ptr<ui::ViewController> SearchRoad::topScreen() {
 }
 
 bool SearchRoad::waitFor(const std::function<bool()>& predicate) {
-    return dispatch::mainloop::runUntil(predicate, 60.0);
+    return dispatch::mainloop::runUntil(predicate, testsupport::hangCeiling);
 }
 
 bool SearchRoad::scrollUntilMoreThan(varnelo::PinterestCollectionView& grid, size_t count) {

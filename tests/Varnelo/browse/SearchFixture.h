@@ -22,7 +22,7 @@ namespace browsetest {
 // The search road as the app's storyboard builds it, in a window, against the demo catalogue.
 class SearchRoad : public ::testing::Test {
 public:
-    // Runs the main loop until the predicate holds (60 s of real time at most).
+    // Runs the main loop until the predicate holds (testsupport::hangCeiling at most).
     [[nodiscard]] bool waitFor(const std::function<bool()>& predicate);
 
 protected:

@@ -6,6 +6,7 @@
 #include "photos/PhotoLibrary.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "services/ProgressOverlay.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <any>
@@ -81,7 +82,7 @@ void OptionsSheet::tapAction(GifOptionsViewController& sheet, const char* action
 
 void OptionsSheet::finishWork() {
     dispatch::advance(GifOptionsViewController::shareDelay);
-    testsupport::waitUntilSettled(120);
+    testsupport::waitUntilSettled(testsupport::hangCeiling);
 }
 
 std::vector<ProgressOverlayState> OptionsSheet::displays() const {

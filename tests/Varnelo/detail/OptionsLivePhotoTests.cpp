@@ -8,6 +8,7 @@
 #include "photos/PhotoLibrary.h"
 #include "platform/imageio/MediaFixtures.h"
 #include "services/ProgressOverlay.h"
+#include "support/TestSupport.h"
 
 #include <filesystem>
 #include <future>
@@ -173,7 +174,7 @@ TEST_F(LivePhotoAction, APairWithoutALivePhotoObjectIsStillSaved) {
                                      pair = std::move(made);
                                      done = true;
                                  });
-    ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return done; }, 120));
+    ASSERT_TRUE(dispatch::mainloop::runUntil([&] { return done; }, testsupport::hangCeiling));
     ASSERT_TRUE(pair);
     GifOptionsViewController::conversionFinished(nullptr, pair);
     finishWork();

@@ -13,6 +13,7 @@
 #include "render/Canvas.h"
 #include "render/Renderer.h"
 #include "services/ProgressOverlay.h"
+#include "support/TestSupport.h"
 #include "ui/InputDriver.h"
 #include "ui/Storyboard.h"
 #include "ui/TableView.h"
@@ -85,7 +86,7 @@ protected:
                     window->layoutIfNeeded();
                 return predicate();
             },
-            60.0);
+            testsupport::hangCeiling);
     }
 
     // Waits for the page and the queued reload that shows it.

@@ -27,10 +27,6 @@ namespace mainloop = dispatch::mainloop;
 
 namespace {
 
-// Only a ceiling for a hang: a body past the limit is 100 MB, which under ThreadSanitizer on a
-// slow processor takes several times as long as elsewhere.
-constexpr double downloadDeadline = 120;
-
 // A real movie: the cache keeps only what the player finds a video in. Its file goes once read,
 // since cases look at every file in the sandbox.
 const std::string& mediaBytes() {
@@ -114,7 +110,7 @@ protected:
             lookup.result = std::move(result);
         });
         returned = true;
-        mainloop::runUntil([&] { return lookup.result.has_value(); }, downloadDeadline);
+        mainloop::runUntil([&] { return lookup.result.has_value(); }, testsupport::hangCeiling);
         return lookup;
     }
 
@@ -280,7 +276,8 @@ TEST_F(CacheManagerTest, EightThreadsMissingOneFileLeaveOneWholeFile) {
             });
         });
     }
-    EXPECT_TRUE(mainloop::runUntil([&] { return answered == lookupCount; }, downloadDeadline));
+    EXPECT_TRUE(
+        mainloop::runUntil([&] { return answered == lookupCount; }, testsupport::hangCeiling));
     watching = false;
     watcher.join();
 

@@ -1,6 +1,7 @@
 #include "ServiceClientSupport.h"
 
 #include "Varnelo/service/GifManager.h"
+#include "support/TestSupport.h"
 
 namespace servicetest {
 
@@ -39,7 +40,8 @@ void trendingSearches(const ReceivedPtr& received) {
 }
 
 bool waitForCalls(const Received& received, int count) {
-    return dispatch::mainloop::runUntil([&] { return received.calls >= count; }, 60);
+    return dispatch::mainloop::runUntil([&] { return received.calls >= count; },
+                                        testsupport::hangCeiling);
 }
 
 } // namespace servicetest

@@ -49,7 +49,7 @@ void searchTags(const std::string& query, const ReceivedPtr& received);
 void categories(const ReceivedPtr& received);
 void trendingSearches(const ReceivedPtr& received);
 
-// Pumps the main queue until the count of calls reaches `count` (60 s at most).
+// Pumps the main queue until the count of calls reaches `count` (testsupport::hangCeiling at most).
 bool waitForCalls(const Received& received, int count);
 
 } // namespace servicetest

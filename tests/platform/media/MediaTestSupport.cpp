@@ -44,7 +44,7 @@ foundation::Url fileUrl(const std::filesystem::path& path) {
 }
 
 bool waitUntil(const std::function<bool()>& predicate) {
-    return dispatch::mainloop::runUntil(predicate, 120.0);
+    return dispatch::mainloop::runUntil(predicate, testsupport::hangCeiling);
 }
 
 std::vector<uint8_t> rgba(const media::VideoPicture& picture) {

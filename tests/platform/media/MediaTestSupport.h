@@ -25,8 +25,7 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path);
 
 foundation::Url fileUrl(const std::filesystem::path& path);
 
-// Pumps the main queue until the predicate holds; false after 120 s of real time, a ceiling
-// for a hang that a slow processor under a sanitizer stays far below.
+// Pumps the main queue until the predicate holds; false after testsupport::hangCeiling.
 bool waitUntil(const std::function<bool()>& predicate);
 
 // The picture's pixels as an image holds them: tight rows of straight-alpha RGBA.

@@ -53,7 +53,7 @@ public:
         return completed_;
     }
     bool waitForCompletion() const {
-        return dispatch::mainloop::runUntil([&] { return completed(); }, 120.0);
+        return dispatch::mainloop::runUntil([&] { return completed(); }, testsupport::hangCeiling);
     }
     // The kinds of event in order, each kind once per run of equal kinds.
     std::vector<std::string> sequence() const {
